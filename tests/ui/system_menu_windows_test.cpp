@@ -1,0 +1,51 @@
+// The about item in the native system menu of a real window: the item the
+// window appends, and WM_SYSCOMMAND with its id, as the menu sends it,
+// opening the about box. Needs the windows platform (the suite's second
+// run); on the offscreen one the window has no native menu.
+
+#include <gtest/gtest.h>
+
+#include "platform/windows_api.h"
+
+#include "tests/ui/window_fixture.h"
+#include "ui/system_menu.h"
+
+namespace {
+
+class NativeSystemMenu : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"windows")
+            GTEST_SKIP() << "the native system menu needs the windows platform, not "
+                         << QGuiApplication::platformName().toStdString();
+    }
+};
+
+TEST_F(NativeSystemMenu, AboutItemOpensTheAboutBox)
+{
+    CVeldraDlg& window = start();
+    const HWND hwnd = reinterpret_cast<HWND>(window.winId());
+    const HMENU menu = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+
+    wchar_t text[64] = {};
+    ASSERT_GT(GetMenuStringW(menu, AboutCommandId, text, 64, MF_BYCOMMAND), 0);
+    EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("バージョン情報 (&A)..."));
+
+    // What the menu sends when the item is chosen, through the window's
+    // message queue; the fake seams show the about box and close it.
+    bool aboutShown = false;
+    seams.modalScripts.push_back([&aboutShown](QDialog& about) {
+        aboutShown = about.isVisible();
+        return int(QDialog::Rejected);
+    });
+    PostMessageW(hwnd, WM_SYSCOMMAND, AboutCommandId, 0);
+    QTRY_COMPARE(seams.modalRuns, 1);
+    EXPECT_TRUE(aboutShown);
+
+    // The window's other system commands stay the system's.
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
