@@ -16,8 +16,37 @@ case "${1:-}" in
 *) echo "usage: test.sh [--quick]" >&2; exit 2 ;;
 esac
 
+# Each stage's heading, and its elapsed time when the next one starts; the
+# total at the end, or where a stage failed, so a slow stage shows in every
+# log.
+stage_name=""
+stage_start=$SECONDS
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+end_stage() {
+  if [ -n "$stage_name" ]; then
+    echo "== $stage_name: $(duration $((SECONDS - stage_start)))"
+  fi
+  stage_name=""
+}
+stage() {
+  end_stage
+  stage_name=$1
+  stage_start=$SECONDS
+  echo "== $1"
+}
+on_exit() {
+  status=$?
+  end_stage
+  word=passed
+  [ $status -eq 0 ] || word=failed
+  echo "== total: $(duration $SECONDS), $word"
+}
+trap on_exit EXIT
+
+stage "packages"
 scripts/install-deps.sh
 
+stage "formatting"
 # Every C++ file of the repository, new ones not yet added included.
 git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
   xargs -0 -r clang-format --dry-run -Werror
@@ -25,7 +54,7 @@ git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-echo "== tests"
+stage "tests"
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" -LE wayland
 $quick && exit 0
@@ -33,32 +62,35 @@ $quick && exit 0
 # Only the normal build: Weston loads a test module that a sanitizer build
 # would instrument, and LeakSanitizer reports what libwayland-client leaves
 # allocated at exit.
-echo "== the window's tests on Wayland, under headless Weston, mutter and KWin"
+stage "the window's tests on Wayland, under headless Weston, mutter and KWin"
 scripts/wayland-tests.sh build
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTOVRIK_SANITIZE=ON -DTOVRIK_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== Debian package: build, validate, install and remove"
+stage "Debian package: build, validate, install and remove"
 scripts/check-package.sh
 
-echo "== Debian package: built again from a copy in another folder, the same bytes"
+stage "Debian package: built again from a copy in another folder, the same bytes"
 scripts/reproducible.sh deb
 
-echo "== offline web page in headless Chromium"
+stage "offline web page in headless Chromium"
 scripts/web-test.sh build
 
-echo "== every benchmark once, briefly, so that one that fails or crashes fails here"
+stage "every benchmark once, briefly, so that one that fails or crashes fails here"
 scripts/bench-once.sh build
 
-echo "== hardened binaries"
+stage "hardened binaries"
 scripts/check-hardening.sh build
 
-echo "== fuzz targets, briefly"
+stage "fuzz targets, briefly"
 scripts/fuzz.sh 10
 
-echo "== the Windows build, its tests under Wine, the zip and the installer installed"
+stage "Qt for Windows, built once into the cache"
+scripts/windows-qt.sh >/dev/null
+
+stage "the Windows build, its tests under Wine, the zip and the installer installed"
 scripts/windows.sh
