@@ -303,7 +303,7 @@ Double-click the character list or press F2, and type some characters.</translat
     </message>
     <message>
         <source>これまでの設定ファイルを控えに残しました。所有者キーを読めなかったため、これまでのキーは控えの中にだけあります。所有者キーを設定すると、この画面の設定とともに保存します。設定するまでは何も保存しません。</source>
-        <translation>The settings file as it was is kept as a backup. Its owner key could not be read, so the earlier key is only in that backup. Set the owner key, and it is saved with this window's settings; until then nothing is saved.</translation>
+        <translation>The settings file as it was is kept as a backup. Its owner key could not be read, so the earlier key is only in that backup. Set the owner key, and it is saved with this window&apos;s settings; until then nothing is saved.</translation>
     </message>
 </context>
 <context>
