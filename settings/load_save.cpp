@@ -120,3 +120,55 @@ bool saveSettings(SettingsStore& store, const StoredSettings& model)
     }
     return store.flush();
 }
+
+StoredSnapshot snapshotOf(const SettingsStore& store)
+{
+    StoredSnapshot snapshot;
+    for (NamedValue& value : storedValues(store))
+        snapshot.emplace(std::move(value.name), std::move(value.value));
+    return snapshot;
+}
+
+bool saveChangedSettings(SettingsStore& store, const StoredSettings& model,
+                         StoredSnapshot& snapshot)
+{
+    struct Candidate {
+        NamedValue value;
+        bool inSetTable;
+        bool differs;
+    };
+    std::vector<Candidate> candidates;
+    bool tableChanged = false;
+    forEachStoredSlot([&] { return model.sets.setCount; },
+                      [&](const SettingRow& row, std::int32_t k) {
+                          if (&row == &Setting::OwnerKey)
+                              return;
+                          visitRow(row, [&](const auto& typed) {
+                              NamedValue value{settingName(row, k), typed.get(model, slotOf(k))};
+                              const auto known = snapshot.find(value.name);
+                              const bool differs =
+                                  known == snapshot.end() || known->second != value.value;
+                              tableChanged = tableChanged || (row.inSetTable && differs);
+                              candidates.push_back({std::move(value), row.inSetTable, differs});
+                          });
+                      });
+    // In save order.
+    std::vector<NamedValue> changed;
+    for (Candidate& candidate : candidates)
+        if (candidate.inSetTable ? tableChanged : candidate.differs)
+            changed.push_back(std::move(candidate.value));
+    for (const NamedValue& value : changed) {
+        if (const auto* text = std::get_if<std::u16string>(&value.value))
+            store.writeText(value.name, *text);
+        else
+            store.writeInt(value.name, std::get<std::int32_t>(value.value));
+    }
+    const bool stored = store.flush();
+    for (NamedValue& value : changed) {
+        if (stored)
+            snapshot.insert_or_assign(std::move(value.name), std::move(value.value));
+        else
+            snapshot.erase(value.name);
+    }
+    return stored;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,3 +35,23 @@ std::vector<NamedValue> valuesOf(const StoredSettings& model);
 // Writes every value in its fixed order, then flushes. False when the store
 // could not be written.
 bool saveSettings(SettingsStore& store, const StoredSettings& model);
+
+// The stored values by name, as a program last read or wrote them: what
+// saveChangedSettings compares the model with.
+using StoredSnapshot = std::map<std::u16string, StoredValue, std::less<>>;
+
+// Every value of the window's names that the store holds with its row's
+// type; read it where the load reads, so that both see one state.
+StoredSnapshot snapshotOf(const SettingsStore& store);
+
+// The save of a program that shares the store with others (the window):
+// writes only the values of the model that differ from the snapshot, so
+// that values it did not change stay as other programs left them, then
+// flushes. The set table ("moji list", "mojisetmax", "mojisetsel" and the
+// set pairs) counts as one value: all of it is written when any of it
+// differs, else none of it. The owner key is never written: only its own
+// dialog sets it. After a flush the snapshot holds what was written; after a
+// failed one, those values count as changed until a flush succeeds. False
+// when the store could not be written.
+bool saveChangedSettings(SettingsStore& store, const StoredSettings& model,
+                         StoredSnapshot& snapshot);

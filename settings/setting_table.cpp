@@ -178,8 +178,9 @@ namespace Setting {
 constexpr TextSettingRow OwnerName =
     textRow<&StoredSettings::ownerName>(u"user name", u"○○", trimmedName);
 constexpr TextSettingRow OwnerKey = textRow<&StoredSettings::ownerKey>(u"unique key", u"");
+// The list in use is the selected set's: it goes with the set table.
 constexpr TextSettingRow CurrentList =
-    textRow<&StoredSettings::currentList>(u"moji list", DefaultCharList, charList);
+    textRow<&StoredSettings::currentList>(u"moji list", DefaultCharList, charList).partOfSetTable();
 constexpr IntSettingRow Length =
     intRow<&StoredSettings::length>(u"length", DefaultPasswordLength, passwordLength);
 constexpr IntSettingRow SeedMode{u"mode", StringSeedModeCode, seedModeCode, seedModeOf,
@@ -189,8 +190,10 @@ constexpr TextSettingRow NumericSeedText =
     textRow<&StoredSettings::numericSeedText>(u"seed2", u"").defaultFrom(drawnSeedText);
 constexpr IntSettingRow Complexity{u"complex", 0, flag, complexityOf,
                                    fillMember<&StoredSettings::complexity>};
-constexpr IntSettingRow SetCount{u"mojisetmax", 0, setCount, setCountOf, fillSetCount};
-constexpr IntSettingRow SelectedSet{u"mojisetsel", 1, selectedSet, selectedSetOf, fillSelectedSet};
+constexpr IntSettingRow SetCount =
+    IntSettingRow{u"mojisetmax", 0, setCount, setCountOf, fillSetCount}.partOfSetTable();
+constexpr IntSettingRow SelectedSet =
+    IntSettingRow{u"mojisetsel", 1, selectedSet, selectedSetOf, fillSelectedSet}.partOfSetTable();
 constexpr TextSettingRow SetList =
     TextSettingRow{u"MS%02d", DefaultCharList, charList, setListOf, fillSetList}.oneForEachSet();
 constexpr TextSettingRow SetName =

@@ -60,6 +60,9 @@ struct SettingRow {
     std::u16string_view name;
     SettingType type;
     bool perSet = false; // one value for each set of the model's table
+    // Part of the set table, which the window saves as one value: all of
+    // it when any of it changed, else none of it.
+    bool inSetTable = false;
 
 protected:
     constexpr SettingRow(std::u16string_view rowName, SettingType rowType)
@@ -85,11 +88,19 @@ template <SettingType Type> struct TypedSettingRow : SettingRow {
     {
     }
 
-    // The same row with one value for each set, slot k - 1 of the field.
+    // The same row with one value for each set, slot k - 1 of the field;
+    // such a row belongs to the set table.
     constexpr TypedSettingRow oneForEachSet() const
     {
-        TypedSettingRow row = *this;
+        TypedSettingRow row = partOfSetTable();
         row.perSet = true;
+        return row;
+    }
+    // The same row as part of the set table.
+    constexpr TypedSettingRow partOfSetTable() const
+    {
+        TypedSettingRow row = *this;
+        row.inSetTable = true;
         return row;
     }
     // The same row with a default made at each load.

@@ -39,4 +39,10 @@ public:
     // Makes the writes since the last flush durable. False when they could
     // not be stored; the caller's model keeps its state either way.
     virtual bool flush() = 0;
+
+    // Reads the store again, so that reads see what other programs stored
+    // since; writes not yet flushed still win. False when the store can no
+    // longer be read or used: its reads then tell nothing new. A store that
+    // no other program writes has nothing to do.
+    virtual bool reread() { return true; }
 };

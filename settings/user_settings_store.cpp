@@ -74,9 +74,17 @@ bool UserSettingsStore::flush()
                (!backend_->typed() || stored.typeId() == entry.second.typeId());
     });
     const bool stored = unchanged ? backend_->keep() : backend_->write(written_, overwrite_);
-    if (stored)
+    if (stored) {
         unflushed_ = false;
+        written_.clear();
+    }
     return stored;
+}
+
+bool UserSettingsStore::reread()
+{
+    backend_->refresh();
+    return mayBeUsed(access());
 }
 
 QString UserSettingsStore::unreadableText() const

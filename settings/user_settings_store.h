@@ -62,9 +62,10 @@ public:
     QVariant heldValue(std::u16string_view name) const;
 
     // Reads the store again, for a writer that has just taken the window's
-    // lock: what other programs saved meanwhile counts from now on. Values
-    // written through this store still win.
-    void reread() { backend_->refresh(); }
+    // lock, or a window before it saves: what other programs saved
+    // meanwhile counts from now on. Values written through this store and
+    // not yet flushed still win. False when the store may not be used now.
+    bool reread() override;
 
     // The user chose to start afresh, and the store has been backed up:
     // from now on a flush replaces what could not be read.
@@ -78,8 +79,11 @@ private:
 
     StoreIdentity identity_;
     std::unique_ptr<StoreBackend> backend_;
-    // Every value written through this store, by key. They win over what
-    // the backend read, which may predate the last flush.
+    // Every value written through this store since the last successful
+    // flush, by key. They win over what the backend read; once flushed, the
+    // backend holds them, and a later flush writes only what was written
+    // after it, so that it never puts back a value that another program
+    // has changed since.
     StoredValues written_;
     bool unflushed_ = false;
     bool overwrite_ = false;

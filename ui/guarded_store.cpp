@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "settings/setting_table.h"
 #include "settings/store_backup.h"
 #include "ui/ui_seams.h"
 
@@ -52,18 +53,48 @@ bool GuardedStore::flush()
     return saving_ ? store_.flush() : true;
 }
 
-bool GuardedStore::canStartAfresh() const
+bool GuardedStore::reread()
 {
-    return !saving_ && store_.access() == StoreAccess::Unreadable;
+    return saving_ && store_.reread();
 }
 
-Result<QString> GuardedStore::startAfresh()
+bool GuardedStore::canStartAfresh() const
+{
+    return !saving_ && !awaitingKey_ && store_.access() == StoreAccess::Unreadable;
+}
+
+Result<GuardedStore::Afresh> GuardedStore::startAfresh()
 {
     if (!canStartAfresh())
         return Error{"the settings store cannot be used"};
     const Result<StoreBackup> backup = backupStore(store_, QDateTime::currentDateTime());
     if (!backup)
         return backup.error();
+    backup_ = backup->path;
+    // The key stays where the store holds it as a text; the other values
+    // that could not be read are the window's to replace.
+    if (!store_.readText(settingName(Setting::OwnerKey))) {
+        awaitingKey_ = true;
+        return Afresh{backup_, false};
+    }
+    if (Result<void> saved = saveHeld(nullptr); !saved)
+        return saved.error();
+    return Afresh{backup_, true};
+}
+
+Result<void> GuardedStore::saveAfreshWithKey(std::u16string_view key)
+{
+    if (!awaitingKey_)
+        return Error{"the settings store cannot be used"};
+    const std::u16string newKey(key);
+    if (Result<void> saved = saveHeld(&newKey); !saved)
+        return saved;
+    awaitingKey_ = false;
+    return {};
+}
+
+Result<void> GuardedStore::saveHeld(const std::u16string* key)
+{
     store_.allowOverwrite();
     for (const auto& [name, value] : held_.values()) {
         if (const auto* text = std::get_if<std::u16string>(&value))
@@ -71,11 +102,13 @@ Result<QString> GuardedStore::startAfresh()
         else
             store_.writeInt(name, std::get<std::int32_t>(value));
     }
+    if (key)
+        store_.writeText(settingName(Setting::OwnerKey), *key);
     if (!store_.flush())
         return Error{"could not write the settings to " + store_.location().toStdString()};
     held_ = MemorySettingsStore();
     saving_ = true;
-    return backup->path;
+    return {};
 }
 
 namespace {
@@ -89,7 +122,8 @@ QString withoutMnemonic(QString text)
 
 } // namespace
 
-void warnAboutUnsavedStore(QWidget* owner, UiSeams& seams, GuardedStore& store)
+void warnAboutUnsavedStore(QWidget* owner, UiSeams& seams, GuardedStore& store,
+                           const std::function<void()>& askOwnerKey)
 {
     const UserSettingsStore& real = store.store();
     const QString where =
@@ -116,17 +150,29 @@ void warnAboutUnsavedStore(QWidget* owner, UiSeams& seams, GuardedStore& store)
         startAfresh);
     if (!chosen)
         return;
-    const Result<QString> backup = store.startAfresh();
-    if (!backup) {
+    const Result<GuardedStore::Afresh> afresh = store.startAfresh();
+    if (!afresh) {
         seams.warning(
             owner, GuardedStore::tr("控えを作れないか保存できないため、設定ファイルはそのままです。"
                                     "設定は保存しません。") +
-                       QStringLiteral("\n\n") + QString::fromStdString(backup.error().message));
+                       QStringLiteral("\n\n") + QString::fromStdString(afresh.error().message));
         return;
     }
-    seams.warning(owner, GuardedStore::tr(
-                             "これまでの設定ファイルを控えに残し、この画面の設定を保存しました。") +
-                             QStringLiteral("\n\n") +
-                             GuardedStore::tr("控え: %1")
-                                 .arg(backup->isEmpty() ? GuardedStore::tr("（なし）") : *backup));
+    const QString backup =
+        GuardedStore::tr("控え: %1")
+            .arg(afresh->backup.isEmpty() ? GuardedStore::tr("（なし）") : afresh->backup);
+    if (afresh->keyKept) {
+        seams.warning(
+            owner,
+            GuardedStore::tr("これまでの設定ファイルを控えに残し、この画面の設定を保存しました。") +
+                QStringLiteral("\n\n") + backup);
+        return;
+    }
+    seams.warning(owner,
+                  GuardedStore::tr("これまでの設定ファイルを控えに残しました。所有者キーを読め"
+                                   "なかったため、これまでのキーは控えの中にだけあります。"
+                                   "所有者キーを設定すると、この画面の設定とともに保存します"
+                                   "。設定するまでは何も保存しません。") +
+                      QStringLiteral("\n\n") + backup);
+    askOwnerKey();
 }

@@ -36,13 +36,20 @@ OwnerKeyChange PlainOwnerKeyStore::replaceKey(std::u16string_view known, std::u1
     return replaceIn(store_, known, key, tr("設定を保存できませんでした。"));
 }
 
-WindowOwnerKeyStore::WindowOwnerKeyStore(const GuardedStore& window, StoreIdentity identity)
+WindowOwnerKeyStore::WindowOwnerKeyStore(GuardedStore& window, StoreIdentity identity)
     : window_(window), identity_(std::move(identity))
 {
 }
 
 OwnerKeyChange WindowOwnerKeyStore::replaceKey(std::u16string_view known, std::u16string_view key)
 {
+    if (window_.awaitingOwnerKey()) {
+        // The store was backed up as it was, and its key could not be read.
+        if (const Result<void> saved = window_.saveAfreshWithKey(key); !saved)
+            return {
+                OwnerKeyChange::Status::Failed, {}, QString::fromStdString(saved.error().message)};
+        return {OwnerKeyChange::Status::Written, std::u16string(key), window_.afreshBackup()};
+    }
     if (!window_.saving())
         return {OwnerKeyChange::Status::Failed,
                 {},

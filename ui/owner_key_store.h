@@ -48,15 +48,16 @@ private:
 // The user's own store as tovrik-settings set-owner-key changes it: read
 // afresh, backed up before the write, the key written alone, old backups
 // pruned. A store that the window does not save (see GuardedStore) is not
-// changed either.
+// changed either, unless it was started afresh and waits for the key: the
+// key is then saved with the window's values.
 class WindowOwnerKeyStore : public OwnerKeyStore {
     Q_DECLARE_TR_FUNCTIONS(WindowOwnerKeyStore)
 
 public:
-    WindowOwnerKeyStore(const GuardedStore& window, StoreIdentity identity);
+    WindowOwnerKeyStore(GuardedStore& window, StoreIdentity identity);
     OwnerKeyChange replaceKey(std::u16string_view known, std::u16string_view key) override;
 
 private:
-    const GuardedStore& window_;
+    GuardedStore& window_;
     StoreIdentity identity_;
 };

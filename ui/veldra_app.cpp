@@ -14,6 +14,7 @@
 #include "ui/end_signals.h"
 #include "ui/guarded_store.h"
 #include "ui/owner_key_store.h"
+#include "ui/system_menu.h"
 #include "ui/ui_seams.h"
 #include "ui/veldra_dlg.h"
 
@@ -52,13 +53,17 @@ int CVeldraApp::run()
     CVeldraDlg dialog(store, seams, opened->location());
     WindowOwnerKeyStore keys(store, store_);
     dialog.setOwnerKeyStore(keys);
-    // Asked once: the start-up save makes the store, whatever the answer.
-    if (opened->access() == StoreAccess::Absent)
-        dialog.askOwnerKeyAtFirstStart();
+    // Asked at every start while no key is set, as at the first; a key set
+    // meanwhile elsewhere is taken, never saved over.
+    if (store.saving())
+        dialog.askForAnEmptyOwnerKey();
     setWindowIcon(dialog.icon());
     connect(&ending, &EndSignals::received, &dialog, [&dialog] { endLikeEscape(dialog); });
     if (!store.saving())
-        QTimer::singleShot(0, &dialog, [&] { warnAboutUnsavedStore(&dialog, seams, store); });
+        QTimer::singleShot(0, &dialog, [&] {
+            warnAboutUnsavedStore(&dialog, seams, store,
+                                  [&dialog] { dialog.onSysCommand(OwnerKeyCommandId); });
+        });
     dialog.exec();
     seams.serveClipboard();
     return 0;

@@ -314,9 +314,10 @@ void CVeldraDlg::setVisible(bool visible)
         saveWarningPending_ = false;
         QTimer::singleShot(0, this, &CVeldraDlg::showSaveFailure);
     }
-    if (visible && keyAskPending_) {
-        keyAskPending_ = false;
-        QTimer::singleShot(0, this, &CVeldraDlg::showOwnerKeyDialog);
+    if (visible && keyAskWanted_) {
+        keyAskWanted_ = false;
+        if (model_.ownerKey.empty())
+            QTimer::singleShot(0, this, &CVeldraDlg::showOwnerKeyDialog);
     }
 }
 
@@ -327,6 +328,8 @@ bool CVeldraDlg::onInitDialog()
         addWindowMenuKeys();
     setWindowIcon(icon_);
 
+    // The snapshot and the load read the store in one state.
+    stored_ = snapshotOf(store_);
     loadSettings(store_, model_, seams_.seedEntropy());
     if (nativeAboutItem_)
         appendSystemMenuItem(this, OwnerKeyCommandId, ownerKeyItemText());
@@ -409,11 +412,15 @@ void CVeldraDlg::showOwnerKeyDialog()
     if (seams_.runModal(asked) != QDialog::Accepted)
         return;
     const OwnerKeyChange change = keys_->replaceKey(model_.ownerKey, fromQ(asked.ownerKey));
-    switch (change.status) {
-    case OwnerKeyChange::Status::Written: model_.ownerKey = change.storedKey; break;
-    case OwnerKeyChange::Status::ChangedMeanwhile:
-        // Kept, and used from now on, so that no save of this window undoes it.
+    if (change.status != OwnerKeyChange::Status::Failed) {
+        // Known as stored: a later save finds no change of its own to report.
         model_.ownerKey = change.storedKey;
+        stored_.insert_or_assign(settingName(Setting::OwnerKey), change.storedKey);
+    }
+    switch (change.status) {
+    case OwnerKeyChange::Status::Written: break;
+    case OwnerKeyChange::Status::ChangedMeanwhile:
+        // Kept, and used from now on.
         seams_.warning(this, tr("ほかのプログラムが、この画面の起動後に所有者キーを変更していました"
                                 "。そのキーを残し、以後はそのキーでパスワードを生成します。入力し"
                                 "たキーは設定していません。"));
@@ -424,6 +431,12 @@ void CVeldraDlg::showOwnerKeyDialog()
                            QStringLiteral("\n\n") + change.detail);
         break;
     }
+    showOwnerKeyState();
+}
+
+// The window menu's item says whether a key is set.
+void CVeldraDlg::showOwnerKeyState()
+{
     if (nativeAboutItem_)
         renameSystemMenuItem(this, OwnerKeyCommandId, ownerKeyItemText());
 }

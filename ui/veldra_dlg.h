@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "settings/load_save.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_model.h"
 #include "ui/owner_key_store.h"
@@ -50,9 +51,10 @@ public:
     // Where the owner key set in the window goes; by default the dialog's
     // own store, with nothing kept beside it.
     void setOwnerKeyStore(OwnerKeyStore& keys) { keys_ = &keys; }
-    // At a first start (no store yet) the owner key is asked for over the
-    // window as soon as it is shown.
-    void askOwnerKeyAtFirstStart() { keyAskPending_ = true; }
+    // While the owner key the window reads is empty (a first start, or a
+    // store where none was set), it is asked for over the window as soon as
+    // it is shown.
+    void askForAnEmptyOwnerKey() { keyAskWanted_ = true; }
 
     // The first show runs the start-up sequence, before the window appears.
     void setVisible(bool visible) override;
@@ -86,10 +88,12 @@ private:
     void showAboutBox();
     void showOwnerKeyDialog();
     QString ownerKeyItemText() const;
+    void showOwnerKeyState();
 
     // The exchange, saving and the handlers that read the dialog
     // (veldra_dlg_exchange.cpp).
     bool readSeedNumber(std::size_t index);
+    void takeStoredOwnerKey();
     void saveAll();
     void showSaveFailure();
     void onSeedMode(bool stringMode);
@@ -129,6 +133,9 @@ private:
     std::array<QLineEdit*, PasswordCount> resultEdits;
 
     SettingsStore& store_;
+    // The stored values as this window last read or wrote them: a save
+    // writes only what differs (see saveChangedSettings).
+    StoredSnapshot stored_;
     UiSeams& seams_;
     QString storeLocation_;
     int exchanging_ = 0;
@@ -138,5 +145,5 @@ private:
     bool nativeAboutItem_ = false;
     std::unique_ptr<OwnerKeyStore> plainKeys_;
     OwnerKeyStore* keys_;
-    bool keyAskPending_ = false;
+    bool keyAskWanted_ = false;
 };

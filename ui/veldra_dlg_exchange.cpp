@@ -13,6 +13,7 @@
 
 #include "engine/report.h"
 #include "settings/load_save.h"
+#include "settings/setting_table.h"
 #include "text/decimal.h"
 #include "text/qt_text.h"
 #include "ui/plain_text.h"
@@ -124,9 +125,34 @@ bool CVeldraDlg::readSeedNumber(std::size_t index)
     return false;
 }
 
+// Another program or window may have set the owner key since this window
+// read it: the window takes that key for its passwords from now on, and
+// says so once. A key that is no longer stored, or a store that can no
+// longer be read, changes nothing.
+void CVeldraDlg::takeStoredOwnerKey()
+{
+    if (!store_.reread())
+        return;
+    const std::u16string name = settingName(Setting::OwnerKey);
+    std::optional<std::u16string> stored = store_.readText(name);
+    const auto known = stored_.find(name);
+    if (!stored || (known != stored_.end() && known->second == StoredValue(*stored)))
+        return;
+    stored_.insert_or_assign(name, *stored);
+    if (*stored == model_.ownerKey)
+        return;
+    model_.ownerKey = std::move(*stored);
+    showOwnerKeyState();
+    seams_.warning(this, tr("ほかのプログラムまたはウィンドウが、所有者キーを変更しました。"
+                            "以後はそのキーでパスワードを生成します。"));
+}
+
+// Writes what this window changed since it read or wrote it, and nothing
+// else: values that another program or window changed meanwhile stay.
 void CVeldraDlg::saveAll()
 {
-    if (saveSettings(store_, model_) || saveFailureShown_)
+    takeStoredOwnerKey();
+    if (saveChangedSettings(store_, model_, stored_) || saveFailureShown_)
         return;
     saveFailureShown_ = true;
     // The start-up save runs before the window appears: its warning waits
@@ -161,6 +187,8 @@ void CVeldraDlg::GenerateCommand()
     model_.length = lengthSpin->position();
     model_.seedText = model_.seedTextEntry;
     model_.numericSeedText = FormatNumericSeed(model_.seedNumbers);
+    // The passwords use the key as it is stored now.
+    takeStoredOwnerKey();
 
     // A list with characters and the up-down's length always draw.
     const std::optional<Passwords> passwords = GeneratePasswords(generationRequestOf(model_));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +12,9 @@
 #include "tests/support/config_home.h"
 #include "tests/support/window_store.h"
 #include "tests/ui/fake_seams.h"
+#include "ui/owner_key_dlg.h"
 #include "ui/owner_key_store.h"
+#include "ui/system_menu.h"
 #include "ui/veldra_dlg.h"
 
 namespace {
@@ -38,18 +41,26 @@ protected:
         return QDir(storeFolderIn(configHome_))
             .entryList({StoreFileName + QStringLiteral(".*.bak")}, QDir::Files);
     }
-    // Starts the window, generates once, and shows its store warning.
-    void runWindow(GuardedStore& store)
+    // Starts the window as the program does, shows its store warning (where
+    // the window asks for the owner key, keyScript answers), and generates
+    // once.
+    void runWindow(GuardedStore& store, FakeSeams::ModalScript keyScript = {})
     {
         CVeldraDlg window(store, seams_, store.store().location());
+        WindowOwnerKeyStore keys = keysOf(store);
+        window.setOwnerKeyStore(keys);
         window.show();
-        warnAboutUnsavedStore(&window, seams_, store);
+        if (keyScript)
+            seams_.modalScripts.push_back(keyScript);
+        warnAboutUnsavedStore(&window, seams_, store,
+                              [&window] { window.onSysCommand(OwnerKeyCommandId); });
+        seams_.modalScripts.clear();
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("generateButton")),
                           Qt::LeftButton);
     }
 
     // The owner key as the window sets it in its store.
-    static WindowOwnerKeyStore keysOf(const GuardedStore& window)
+    static WindowOwnerKeyStore keysOf(GuardedStore& window)
     {
         return WindowOwnerKeyStore(window, StoreIdentity::ofWindow());
     }
@@ -79,20 +90,74 @@ TEST_F(GuardedStoreTest, AStoreThatCannotBeReadIsNeverSavedOverUnlessTheUserChoo
     EXPECT_NE(asked.text.indexOf(storeFile()), -1) << asked.text.toStdString();
     EXPECT_NE(asked.text.indexOf(QStringLiteral("'unique key'")), -1);
     EXPECT_EQ(store.readText(u"user name"), u"Mine");
+}
 
-    // The user starts afresh: the file is kept as a backup first.
-    seams_.messages.clear();
-    seams_.confirmAnswer = true;
-    runWindow(store);
-    ASSERT_TRUE(store.saving());
-    ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(bytesOf(storeFolderIn(configHome_) + u'/' + backups().front()), damaged);
-    ASSERT_EQ(seams_.messages.size(), 2u);
-    EXPECT_NE(seams_.messages.back().text.indexOf(backups().front()), -1);
-    const UserSettingsStore reread = windowStore();
-    EXPECT_EQ(reread.access(), StoreAccess::Ours) << reread.problem().toStdString();
-    EXPECT_EQ(reread.readText(u"user name"), u"Mine");
-    EXPECT_EQ(reread.readText(u"unique key"), u"");
+// "Back up and save" keeps the store as a backup first, and never writes an
+// empty or guessed key: a key read exactly stays; otherwise the window says
+// that the backup holds the key and asks for one, and saves nothing until
+// one is set.
+TEST_F(GuardedStoreTest, BackUpAndSaveNeverLeavesTheStoreWithoutItsKey)
+{
+    struct Case {
+        const char* what;
+        QByteArray damaged;
+        std::optional<QString> typedKey; // nothing: the user cancels the key's dialog
+        std::u16string storedKey;        // the key stored afterwards; empty: the file unchanged
+    };
+    const Case cases[] = {
+        {"a key that is no text", "[setting102]\nuser%20name=Mine\nunique%20key=@ByteArray(k)\n",
+         QStringLiteral("a new key for the store"), u"a new key for the store"},
+        {"a damaged line elsewhere",
+         "[setting102]\nunique%20key=mine\noops a line without equals\n",
+         QStringLiteral("a new key for the store"), u"a new key for the store"},
+        {"a damaged line, the key's dialog cancelled",
+         "[setting102]\nunique%20key=mine\noops a line without equals\n", std::nullopt, u""},
+        {"the key read exactly, a seed that is no text",
+         "[setting102]\nuser%20name=Mine\nunique%20key=mine\nseed1=@ByteArray(x)\n", std::nullopt,
+         u"mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& backup : backups())
+            QFile::remove(storeFolderIn(configHome_) + u'/' + backup);
+        putFile(c.damaged);
+        seams_.messages.clear();
+        seams_.modalRuns = 0;
+        seams_.confirmAnswer = true;
+        UserSettingsStore real = windowStore();
+        GuardedStore store(real);
+        ASSERT_FALSE(store.saving());
+        runWindow(store, [&c](QDialog& opened) {
+            auto& asked = dynamic_cast<COwnerKeyDlg&>(opened);
+            if (!c.typedKey)
+                return int(QDialog::Rejected);
+            asked.keyEdit->setText(*c.typedKey);
+            asked.repeatEdit->setText(*c.typedKey);
+            asked.accept();
+            return asked.result();
+        });
+
+        // The file as it was is the backup, whatever follows.
+        ASSERT_EQ(backups().size(), 1);
+        const QString backup = storeFolderIn(configHome_) + u'/' + backups().front();
+        EXPECT_EQ(bytesOf(backup), c.damaged);
+        ASSERT_GE(seams_.messages.size(), 2u);
+        EXPECT_NE(seams_.messages[1].text.indexOf(backup), -1);
+        const bool keyKept = c.storedKey == u"mine";
+        EXPECT_EQ(seams_.modalRuns, keyKept ? 0 : 1);
+        EXPECT_EQ(store.saving(), !c.storedKey.empty());
+        if (c.storedKey.empty()) {
+            EXPECT_EQ(bytesOf(storeFile()), c.damaged);
+            continue;
+        }
+        const UserSettingsStore reread = windowStore();
+        EXPECT_EQ(reread.access(), StoreAccess::Ours) << reread.problem().toStdString();
+        EXPECT_EQ(reread.readText(u"unique key"), c.storedKey);
+        EXPECT_EQ(reread.readText(u"seed1"), u"TANE");
+        if (c.damaged.contains("Mine")) {
+            EXPECT_EQ(reread.readText(u"user name"), u"Mine");
+        }
+    }
 }
 
 TEST_F(GuardedStoreTest, AStoreThatIsNotSafeIsNeitherReadNorOffered)

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "charsets/char_list.h"
+#include "settings/load_save.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dlg.h"
 #include "ui/secret_clipboard.h"
@@ -77,6 +78,126 @@ TEST_F(WindowTest, FirstStartShowsAndStoresTheDefaults)
     EXPECT_EQ(text(u"MS01"), normalizeCharList(DefaultCharList));
     EXPECT_EQ(text(u"MS01_name"), u"default");
     EXPECT_EQ(number(u"spread"), 0);
+}
+
+// The names a save wrote, in order.
+std::vector<std::u16string> namesOf(const std::vector<NamedValue>& writes)
+{
+    std::vector<std::u16string> names;
+    for (const NamedValue& write : writes)
+        names.push_back(write.name);
+    return names;
+}
+
+const std::vector<std::u16string> SetTableNames = {u"moji list", u"mojisetmax", u"mojisetsel",
+                                                   u"MS01", u"MS01_name"};
+
+// A start writes what it cleaned up and what was missing, and nothing that
+// the store already holds as the window would write it; never the owner
+// key, which only its dialog sets.
+TEST_F(WindowTest, TheStartUpSaveWritesItsCleanUpsAlone)
+{
+    start();
+    EXPECT_EQ(store.writes().size(), valuesOf(dialog->model()).size() - 1);
+    EXPECT_EQ(text(u"unique key"), u"<absent>");
+
+    struct Case {
+        const char* what;
+        std::function<void()> storeBefore;
+        std::vector<std::u16string> written;
+    };
+    const Case cases[] = {
+        {"what a start left", [] {}, {}},
+        {"a length out of range", [this] { store.writeInt(u"length", 120); }, {u"length"}},
+        {"an owner name with spaces",
+         [this] { store.writeText(u"user name", u" x "); },
+         {u"user name"}},
+        {"complexity 7", [this] { store.writeInt(u"complex", 7); }, {u"complex"}},
+        {"a set's list unsorted: the whole set table", [this] { store.writeText(u"MS01", u"zyx"); },
+         SetTableNames},
+        {"an empty key", [this] { store.writeText(u"unique key", u""); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.reset();
+        c.storeBefore();
+        store.clearWrites();
+        start();
+        EXPECT_EQ(namesOf(store.writes()), c.written);
+    }
+}
+
+// Whatever the window saves, values that another program changed after the
+// window read them, and that the window did not change, stay as that
+// program left them: the owner key, a value, and the set table.
+TEST_F(WindowTest, ASaveLeavesWhatOnlyAnotherProgramChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CVeldraDlg&)> act;
+        std::vector<std::u16string> written;
+    };
+    const auto acceptWith = [this](std::function<void(QDialog&)> fill) {
+        seams.modalScripts.push_back([fill](QDialog& opened) {
+            fill(opened);
+            opened.accept();
+            return opened.result();
+        });
+    };
+    std::vector<std::u16string> addedTable = SetTableNames;
+    addedTable.insert(addedTable.end(), {u"MS02", u"MS02_name"});
+    const Case cases[] = {
+        {"a generation with a new seed",
+         [](CVeldraDlg& d) {
+             Controls(d).seedTextEdit->setText(QStringLiteral("mail"));
+             Controls(d).generateButton->click();
+         },
+         {u"seed1"}},
+        {"the spread button",
+         [](CVeldraDlg& d) { Controls(d).spreadButton->click(); },
+         {u"spread"}},
+        {"a new owner name",
+         [&](CVeldraDlg& d) {
+             acceptWith([](QDialog& about) {
+                 dynamic_cast<CAboutDlg&>(about).nameEdit->setText(QStringLiteral("mine"));
+             });
+             d.onSysCommand(0x0010);
+         },
+         {u"user name"}},
+        {"a set added: the window's whole set table",
+         [&](CVeldraDlg& d) {
+             acceptWith([](QDialog&) {});
+             emit Controls(d).setCombo->activated(1);
+         },
+         addedTable},
+        {"the window ended", [](CVeldraDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store = MemorySettingsStore();
+        seams.messages.clear();
+        CVeldraDlg& d = start();
+        // Another program, after the window read the store.
+        store.writeText(u"unique key", u"theirs");
+        store.writeInt(u"length", 44);
+        store.writeText(u"user name", u"other");
+        store.writeInt(u"mojisetmax", 2);
+        store.writeText(u"MS02_name", u"web");
+        store.clearWrites();
+
+        c.act(d);
+        EXPECT_EQ(namesOf(store.writes()), c.written);
+        EXPECT_EQ(text(u"unique key"), u"theirs");
+        EXPECT_EQ(number(u"length"), 44);
+        const bool saved = !c.written.empty();
+        EXPECT_EQ(text(u"user name"),
+                  c.written == std::vector<std::u16string>{u"user name"} ? u"mine" : u"other");
+        EXPECT_EQ(text(u"MS02_name"), c.written == addedTable ? u"文字セット_01" : u"web");
+        EXPECT_EQ(number(u"mojisetmax"), 2);
+        // The window took the key it found, and said so.
+        EXPECT_EQ(d.model().ownerKey, saved ? u"theirs" : u"");
+        EXPECT_EQ(seams.messages.size(), saved ? 1u : 0u);
+    }
 }
 
 TEST_F(WindowTest, StoredNumericModeAndSpreadLevelAreRestored)
@@ -498,6 +619,15 @@ TEST_F(WindowTest, FailedSaveWarnsOnceAndClipboardFailureIsSilent)
     QTest::mouseClick(ui.generateButton, Qt::LeftButton);
     EXPECT_EQ(seams.messages.size(), 1u);
     EXPECT_FALSE(ui.resultEdits[0]->text().isEmpty());
+
+    // What no save could store is written again by the next one.
+    store.setFlushFails(false);
+    store.clearWrites();
+    QTest::mouseClick(ui.generateButton, Qt::LeftButton);
+    EXPECT_EQ(store.writes().size(), valuesOf(d.model()).size() - 1);
+    store.clearWrites();
+    QTest::mouseClick(ui.generateButton, Qt::LeftButton);
+    EXPECT_TRUE(store.writes().empty());
 }
 
 TEST(MessageBoxes, StandOverTheirWindowInItsFont)

@@ -183,25 +183,61 @@ TEST_F(OwnerKeyTest, WhileTheKeyIsEmptyTheMenuAndTheAboutBoxSaySo)
     EXPECT_FALSE(aboutNotesAnEmptyKey(seams, d));
 }
 
-// A first start asks for the key over the shown window; a cancel goes on
-// with the empty key, which the start-up save has stored (so the store
-// exists, and the next start is no first start).
-TEST_F(OwnerKeyTest, AFirstStartAsksOverTheShownWindow)
+// A start while no key is set asks for it over the shown window, as the
+// first start does; a cancel goes on with the empty key, which no save
+// stores. A start with a key asks nothing.
+TEST_F(OwnerKeyTest, AStartWithoutAKeyAsksOverTheShownWindow)
 {
-    bool overTheWindow = false;
-    seams.modalScripts.push_back([&overTheWindow](QDialog& opened) {
-        auto& key = dynamic_cast<COwnerKeyDlg&>(opened);
-        overTheWindow = key.parentWidget() != nullptr && key.parentWidget()->isVisible();
-        key.reject();
-        return key.result();
-    });
-    dialog = std::make_unique<CVeldraDlg>(store, seams, QStringLiteral("/tmp/store.conf"));
-    dialog->askOwnerKeyAtFirstStart();
-    dialog->show();
-    QTRY_COMPARE(seams.modalRuns, 1);
-    EXPECT_TRUE(overTheWindow);
-    EXPECT_EQ(text(KeyName), u"");
-    EXPECT_TRUE(dialog->isVisible());
+    struct Case {
+        const char* what;
+        std::optional<std::u16string> stored;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a first start", std::nullopt, true},
+        {"a key stored empty", u"", true},
+        {"a key", u"k", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store = MemorySettingsStore();
+        if (c.stored)
+            store.writeText(KeyName, *c.stored);
+        seams.modalRuns = 0;
+        bool overTheWindow = false;
+        seams.modalScripts.push_back([&overTheWindow](QDialog& opened) {
+            auto& key = dynamic_cast<COwnerKeyDlg&>(opened);
+            overTheWindow = key.parentWidget() != nullptr && key.parentWidget()->isVisible();
+            key.reject();
+            return key.result();
+        });
+        dialog = std::make_unique<CVeldraDlg>(store, seams, QStringLiteral("/tmp/store.conf"));
+        dialog->askForAnEmptyOwnerKey();
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seams.modalRuns, c.asked ? 1 : 0);
+        EXPECT_EQ(overTheWindow, c.asked);
+        EXPECT_EQ(text(KeyName), c.stored.value_or(u"<absent>"));
+        EXPECT_TRUE(dialog->isVisible());
+        seams.modalScripts.clear();
+    }
+}
+
+// Another program sets the key while the window runs: the next generation
+// takes it, says so once, and leaves it stored.
+TEST_F(OwnerKeyTest, AKeySetElsewhereMakesTheNextPasswordsAndIsToldOnce)
+{
+    store.writeText(u"user name", u"テスト");
+    store.writeText(KeyName, u"old");
+    CVeldraDlg& d = start();
+    store.writeText(KeyName, fromQ(StrongKey)); // tovrik-settings set-owner-key, say
+    Controls(d).generateButton->click();
+    EXPECT_EQ(Controls(d).resultEdits[0]->text(), FirstWithStrongKey);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].kind, QStringLiteral("warning"));
+    Controls(d).generateButton->click();
+    EXPECT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(text(KeyName), fromQ(StrongKey));
 }
 
 } // namespace

@@ -231,6 +231,10 @@ Double-click the character list or press F2, and type some characters.</translat
         <source>所有者キーを設定できませんでした。所有者キーは変わっていません。</source>
         <translation>The owner key could not be set. It is unchanged.</translation>
     </message>
+    <message>
+        <source>ほかのプログラムまたはウィンドウが、所有者キーを変更しました。以後はそのキーでパスワードを生成します。</source>
+        <translation>Another program or window changed the owner key. Passwords are made with that key from now on.</translation>
+    </message>
 </context>
 <context>
     <name>DLGaddset</name>
@@ -296,6 +300,10 @@ Double-click the character list or press F2, and type some characters.</translat
     <message>
         <source>（なし）</source>
         <translation>(none)</translation>
+    </message>
+    <message>
+        <source>これまでの設定ファイルを控えに残しました。所有者キーを読めなかったため、これまでのキーは控えの中にだけあります。所有者キーを設定すると、この画面の設定とともに保存します。設定するまでは何も保存しません。</source>
+        <translation>The settings file as it was is kept as a backup. Its owner key could not be read, so the earlier key is only in that backup. Set the owner key, and it is saved with this window&apos;s settings; until then nothing is saved.</translation>
     </message>
 </context>
 <context>
