@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "text/control_characters.h"
 #include "text/hex_digits.h"
 #include "text/utf8.h"
 
@@ -42,8 +43,9 @@ struct Line {
     int number = 0;                              // of its first line, counted from 1
     std::u16string section;                      // the section it belongs to (a header: its own)
     bool header = false;
-    bool endsInEscape = false;  // a backslash is its last byte, at the file's end
-    char escapedBreakAtEnd = 0; // the line break that a backslash escapes as the file's last byte
+    bool cutBySemicolon = false; // an unquoted ';' after the '=' ended it
+    bool endsInEscape = false;   // a backslash is its last byte, at the file's end
+    char escapedBreakAtEnd = 0;  // the line break that a backslash escapes as the file's last byte
     std::string_view text(std::string_view data) const { return data.substr(start, length); }
 };
 
@@ -52,6 +54,7 @@ struct Line {
 bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuote)
 {
     bool inQuotes = false;
+    line.cutBySemicolon = false;
     line.endsInEscape = false;
     line.escapedBreakAtEnd = 0;
     std::size_t equals = std::string_view::npos;
@@ -95,6 +98,7 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuo
                 ++i;
             start = i;
         } else if (!inQuotes) { // ';' ends the line and opens a comment
+            line.cutBySemicolon = equals != std::string_view::npos;
             --i;
             break;
         }
@@ -320,10 +324,16 @@ Result<ScannedFile> scan(std::string_view data, std::u16string_view section)
         return Error{"bytes that are not UTF-8 text", lineAt(invalid)};
     if (const std::size_t nul = data.find('\0'); nul != std::string_view::npos)
         return Error{"a NUL byte, which no text file holds", lineAt(nul)};
+    // Only the first bytes may be a byte order mark: elsewhere it would be
+    // taken into a name or a value, where nobody sees it.
+    const std::size_t textStart = data.substr(0, Bom.size()) == Bom ? Bom.size() : 0;
+    if (const std::size_t mark = data.find(Bom, textStart); mark != std::string_view::npos)
+        return Error{"a byte order mark (U+FEFF) that is not at the start of the file",
+                     lineAt(mark)};
 
     ScannedFile file;
     std::u16string current; // keys before any header belong to the general section
-    std::size_t pos = data.substr(0, Bom.size()) == Bom ? Bom.size() : 0;
+    std::size_t pos = textStart;
     std::size_t counted = 0;
     int number = 1;
     Line line;
@@ -342,12 +352,21 @@ Result<ScannedFile> scan(std::string_view data, std::u16string_view section)
             const std::size_t close = text.find(']');
             if (close == std::string_view::npos)
                 return Error{"a section header without its closing ']'", number};
+            if (!trimmed(text.substr(close + 1)).empty())
+                return Error{"text after the section header; a value goes on a line of its own",
+                             number};
             const std::string_view name = trimmed(text.substr(1, close - 1));
             current = unescapedName(name);
             file.hasSection = file.hasSection || current == section;
         } else if (line.equals == std::string_view::npos) {
             return Error{"a line that is neither a section header, a value nor a "
                          "comment",
+                         number};
+        } else if (line.cutBySemicolon) {
+            // Older readers take the rest for a comment, and the text with
+            // it would be another: neither is read.
+            return Error{"a ';' in a value, where it would start a comment; put the value in "
+                         "quotes to keep the ';', or put the comment on a line of its own",
                          number};
         }
         line.section = current;
@@ -446,7 +465,8 @@ void appendText(std::string& out, std::u16string_view value)
             out += static_cast<char>(c);
             break;
         default:
-            if (c <= 0x1F) {
+            if (c <= 0x1F || c == 0xFEFF) {
+                // U+FEFF too: a byte order mark within the file is refused.
                 appendHexEscape(out, c);
                 escapeNextIfDigit = true;
             } else if (!isSurrogate(c)) {
@@ -572,17 +592,33 @@ std::string edited(std::string_view data, std::vector<Edit> edits)
 
 } // namespace
 
-Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section)
+Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section,
+                                 std::u16string_view typedName)
 {
     Result<ScannedFile> scanned = scan(bytes, section);
     if (!scanned)
         return scanned.error();
     IniValues values;
+    int typedLine = 0;
     for (const Line& line : scanned->lines) {
         if (line.header || line.section != section)
             continue;
-        values[nameOf(bytes, line)] =
-            valueOf(unescapedText(line.text(bytes).substr(line.equals + 1)));
+        std::u16string name = nameOf(bytes, line);
+        if (!typedName.empty() && name == typedName)
+            typedLine = line.number;
+        values[std::move(name)] = valueOf(unescapedText(line.text(bytes).substr(line.equals + 1)));
+    }
+    if (typedLine > 0) {
+        const std::optional<std::u16string>& text = values.find(typedName)->second.text;
+        if (text && holdsControlCharacters(*text)) {
+            std::string name;
+            for (const char16_t c : typedName)
+                appendUtf8(name, c);
+            return Error{"the value '" + name +
+                             "' holds a control character (a tab, a line break, ...), which "
+                             "cannot be typed; a backslash in it needs another (\\\\)",
+                         typedLine};
+        }
     }
     return values;
 }
