@@ -43,9 +43,12 @@ struct Line {
     int number = 0;                              // of its first line, counted from 1
     std::u16string section;                      // the section it belongs to (a header: its own)
     bool header = false;
-    bool cutBySemicolon = false; // an unquoted ';' after the '=' ended it
-    bool endsInEscape = false;   // a backslash is its last byte, at the file's end
-    char escapedBreakAtEnd = 0;  // the line break that a backslash escapes as the file's last byte
+    // An unquoted ';' after the '=' ended it: as a comment after a quoted
+    // value, or cutting the value short.
+    bool commentAfterQuote = false;
+    bool cutBySemicolon = false;
+    bool endsInEscape = false;  // a backslash is its last byte, at the file's end
+    char escapedBreakAtEnd = 0; // the line break that a backslash escapes as the file's last byte
     std::string_view text(std::string_view data) const { return data.substr(start, length); }
 };
 
@@ -54,7 +57,9 @@ struct Line {
 bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuote)
 {
     bool inQuotes = false;
+    line.commentAfterQuote = false;
     line.cutBySemicolon = false;
+    std::size_t closingQuote = std::string_view::npos;
     line.endsInEscape = false;
     line.escapedBreakAtEnd = 0;
     std::size_t equals = std::string_view::npos;
@@ -91,6 +96,8 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuo
             }
         } else if (c == '"') {
             inQuotes = !inQuotes;
+            if (!inQuotes)
+                closingQuote = i - 1;
         } else if (i == start + 1) { // ';' opens a comment at the start of a line
             while (i < data.size() && data[i] != '\n' && data[i] != '\r')
                 ++i;
@@ -98,7 +105,16 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuo
                 ++i;
             start = i;
         } else if (!inQuotes) { // ';' ends the line and opens a comment
-            line.cutBySemicolon = equals != std::string_view::npos;
+            if (equals != std::string_view::npos) {
+                // Only blanks between a closing quote and the ';': the
+                // quotes show where the value ends.
+                std::size_t before = i - 1;
+                while (before > equals && (data[before - 1] == ' ' || data[before - 1] == '\t'))
+                    --before;
+                line.commentAfterQuote = closingQuote != std::string_view::npos &&
+                                         closingQuote > equals && closingQuote + 1 == before;
+                line.cutBySemicolon = !line.commentAfterQuote;
+            }
             --i;
             break;
         }
@@ -425,9 +441,10 @@ bool isSurrogate(char16_t c)
 }
 
 // QSettings' writing of a text: wrapped as @String(...) when it holds a NUL,
-// "@" doubled at its start, then escaped and quoted where needed. A half
-// surrogate pair, which UTF-8 cannot hold, is written as an escape.
-void appendText(std::string& out, std::u16string_view value)
+// "@" doubled at its start, then escaped and quoted where needed (always,
+// with `quoted`). A half surrogate pair, which UTF-8 cannot hold, is written
+// as an escape.
+void appendText(std::string& out, std::u16string_view value, bool quoted = false)
 {
     std::u16string text(value);
     if (text.find(u'\0') != std::u16string::npos)
@@ -436,7 +453,7 @@ void appendText(std::string& out, std::u16string_view value)
         text.insert(text.begin(), u'@');
 
     const std::size_t start = out.size();
-    bool needsQuotes = false;
+    bool needsQuotes = quoted;
     bool escapeNextIfDigit = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -512,11 +529,12 @@ std::string escapedName(std::u16string_view name)
     return out;
 }
 
-std::string lineOf(std::u16string_view name, std::u16string_view text)
+// With `quoted`, the text in quotes: a comment follows on the line.
+std::string lineOf(std::u16string_view name, std::u16string_view text, bool quoted = false)
 {
     std::string line = escapedName(name);
     line += '=';
-    appendText(line, text);
+    appendText(line, text, quoted);
     return line;
 }
 
@@ -640,7 +658,8 @@ std::string writeIniSection(std::string_view bytes, std::u16string_view section,
     for (const auto& [name, text] : texts) {
         const auto found = known.lineOfName.find(name);
         if (found != known.lineOfName.end())
-            edits.push_back({found->second->start, found->second->length, lineOf(name, text)});
+            edits.push_back({found->second->start, found->second->length,
+                             lineOf(name, text, found->second->commentAfterQuote)});
         else
             added.emplace_back(name, text);
     }

@@ -80,10 +80,14 @@ TEST(IniSectionTest, ReadsEachValueAsTheOneTextItHolds)
          "\xEF\xBB\xBF; comment\r\n\r\n[setting102] \r\nseed1=ab\\\r\ncd\r\n ; tail\r\n"
          "seed2=\"multi\r\nline\"\r\n",
          {{u"seed1", text(u"abcd")}, {u"seed2", text(u"multi\r\nline")}}},
-        {"';' and '#' in quotes, and '#' anywhere, are part of the text",
+        {"';' and '#' in quotes, and '#' anywhere, are part of the text; a comment may "
+         "follow a header or a quoted value",
          "[setting102] ; a comment after a header\nunique%20key=\"abc;def\"\nseed1=a#b\n"
-         "seed2=\"x\" \"; y\"\n",
-         {{u"unique key", text(u"abc;def")}, {u"seed1", text(u"a#b")}, {u"seed2", text(u"x; y")}}},
+         "seed2=\"x\" \"; y\"\nseed3=\"z\" ;comment\n",
+         {{u"unique key", text(u"abc;def")},
+          {u"seed1", text(u"a#b")},
+          {u"seed2", text(u"x; y")},
+          {u"seed3", text(u"z")}}},
         {"other sections do not count; a name set twice, and a section named twice, "
          "have their last value",
          "[General]\nseed1=general\n[setting102]\nseed1=first\n[other]\nseed1=other\n"
@@ -121,7 +125,9 @@ TEST(IniSectionTest, RefusesWhatIsNoStore)
          "a ';' in a value"},
         {"a ';' comment after a value", "[setting102]\n\nlength=16 ; sixteen\n", 3,
          "a ';' in a value"},
-        {"a ';' after a quoted part", "[setting102]\nseed1=\"a\";b\n", 2, "a ';' in a value"},
+        {"a ';' after a quoted part and more text", "[setting102]\nseed1=\"a\" b;c\n", 2,
+         "a ';' in a value"},
+        {"a ';' after an escaped quote", "[setting102]\nseed1=a\\\" ;c\n", 2, "a ';' in a value"},
         {"a byte order mark within the file", "[setting102]\n\xEF\xBB\xBFunique%20key=k\n", 2,
          "byte order mark"},
         {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF[setting102]\n", 1,
@@ -267,7 +273,7 @@ TEST(IniSectionTest, ASaveChangesOnlyTheLinesOfItsValues)
                                "other=@Variant(\\0\\0\\0\\x2)\r\n"
                                "\r\n"
                                "[setting102]\r\n"
-                               "user name = old ; note\r\n"
+                               "user name = \"old\" ; note\r\n"
                                "foreign=a, b\r\n"
                                "length=10\r\n"
                                "[Other%20App]\r\n"
@@ -279,7 +285,7 @@ TEST(IniSectionTest, ASaveChangesOnlyTheLinesOfItsValues)
                      "other=@Variant(\\0\\0\\0\\x2)\r\n"
                      "\r\n"
                      "[setting102]\r\n"
-                     "user%20name=new; note\r\n"
+                     "user%20name=\"new\"; note\r\n"
                      "foreign=a, b\r\n"
                      "length=12\r\n"
                      "unique%20key=\"k, ey\"\r\n"

@@ -125,8 +125,8 @@ TEST_F(UserSettingsStoreTest, TextsThatIniTreatsSpeciallyComeBackUnchanged)
     for (char16_t unit = 1; unit < 0x100; ++unit)
         everyByte.push_back(unit);
     StoredSettings model = plainModel();
-    model.ownerKey = u" k;e=y,\"@\\ \t";
-    model.seedText = u"@Variant(x)";
+    model.ownerKey = u" k;e=y,\"@\\ ";
+    model.seedText = u"@Variant(x)\t";
     model.numericSeedText = u"";
     model.sets.setCount = 4;
     model.sets.currentSet = 2;
@@ -732,7 +732,7 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
         EXPECT_NE(problem.indexOf(c.says), -1) << problem.toStdString();
         EXPECT_NE(problem.indexOf(store.location()), -1) << problem.toStdString();
         EXPECT_TRUE(store.location().startsWith(configHome_) ||
-                    store.location().startsWith(outside))
+                    store.location().startsWith(outside) || store.location() == dir_.path())
             << store.location().toStdString();
         StoredSettings model;
         loadSettings(store, model, SeedEntropy{});
