@@ -231,6 +231,10 @@ Double-click the character list or press F2, and type some characters.</translat
         <source>所有者キーを設定できませんでした。所有者キーは変わっていません。</source>
         <translation>The owner key could not be set. It is unchanged.</translation>
     </message>
+    <message>
+        <source>所有者キーを設定ファイルに書き込みましたが、確実には保存できませんでした。停電などで元に戻るおそれがあります。</source>
+        <translation>The owner key was written to the settings file, but could not be made certain to last: a power loss may still undo it.</translation>
+    </message>
 </context>
 <context>
     <name>DLGaddset</name>
@@ -321,6 +325,10 @@ Double-click the character list or press F2, and type some characters.</translat
     <message>
         <source>設定を保存できませんでした: %1</source>
         <translation>The settings could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>以前の設定の控え: %1</source>
+        <translation>The earlier settings are kept in: %1</translation>
     </message>
 </context>
 </TS>
