@@ -46,5 +46,14 @@ std::string reason(int error);
 // report success with the file cut short, and only then is scratch renamed
 // onto name; the folder is synced too, so that the rename survives a power
 // loss. The new file, still open. The scratch file is gone either way.
-Result<Fd> replaceFileAt(int folder, const std::string& name, const std::string& scratch,
-                         std::string_view bytes);
+//
+// An error means that name is as it was. Once the rename has happened the
+// file counts as replaced: a folder that cannot be synced then is told in
+// unsynced, never as an error, so that no caller reports a changed file as
+// unchanged.
+struct ReplacedFile {
+    Fd file;
+    std::string unsynced; // why the folder could not be synced; empty when it was
+};
+Result<ReplacedFile> replaceFileAt(int folder, const std::string& name, const std::string& scratch,
+                                   std::string_view bytes);

@@ -70,12 +70,12 @@ Result<Fd> newFileAt(int folder, const std::string& name, std::string_view bytes
 
 } // namespace
 
-Result<Fd> replaceFileAt(int folder, const std::string& name, const std::string& scratch,
-                         std::string_view bytes)
+Result<ReplacedFile> replaceFileAt(int folder, const std::string& name, const std::string& scratch,
+                                   std::string_view bytes)
 {
     Result<Fd> made = newFileAt(folder, scratch, bytes);
     if (!made)
-        return made;
+        return made.error();
     const Fd& file = made.value();
     const auto discard = [&](const std::string& what, int error) {
         ::unlinkat(folder, scratch.c_str(), 0);
@@ -88,7 +88,8 @@ Result<Fd> replaceFileAt(int folder, const std::string& name, const std::string&
         return discard("it was not written whole: ", EIO);
     if (::renameat(folder, scratch.c_str(), folder, name.c_str()) != 0)
         return discard("cannot replace it: ", errno);
+    ReplacedFile replaced{std::move(made.value()), {}};
     if (::fsync(folder) != 0)
-        return Error{"cannot sync its folder: " + reason(errno)};
-    return made;
+        replaced.unsynced = reason(errno);
+    return replaced;
 }

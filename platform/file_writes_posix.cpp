@@ -72,8 +72,11 @@ Result<void> writeReplacingFile(const QString& path, std::string_view bytes)
     const std::string scratch =
         '.' + name + '.' +
         QByteArray::number(QRandomGenerator::system()->generate64(), 36).toStdString() + ".part";
-    const Result<Fd> written = replaceFileAt(folder.get(), name, scratch, bytes);
+    const Result<ReplacedFile> written = replaceFileAt(folder.get(), name, scratch, bytes);
     if (!written)
         return written.error();
+    if (!written->unsynced.empty())
+        return Error{"written, but its folder could not be synced (" + written->unsynced +
+                     "), so a power loss may still undo it"};
     return {};
 }

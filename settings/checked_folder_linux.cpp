@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDir>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace store_files {
@@ -49,9 +52,86 @@ QString problemOf(const Verdict& verdict, const QString& storePath)
     return {};
 }
 
-// Opens a folder that must be the user's and writable by nobody else. A
-// link to the folder counts only when the user made it. With `tighten`, a
-// folder of the user's with more than the owner's bits is made 0700.
+namespace {
+
+// The path as a shell takes it, for a command a message advises.
+QString shellQuoted(const QString& path)
+{
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString modeText(mode_t mode)
+{
+    return QStringLiteral("0%1").arg(mode & 07777, 3, 8, QLatin1Char('0'));
+}
+
+QString userName()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid());
+}
+
+// Refused: a group or others can write to the folder or file that `what`
+// names, and the chmod that mends it.
+Verdict writableByOthers(const QString& path, const QString& what, const struct stat& info)
+{
+    return refused(path, what + QStringLiteral(" can be written by others (mode ") +
+                             modeText(info.st_mode) +
+                             QStringLiteral("), who could change the owner key; run: chmod go-w ") +
+                             shellQuoted(path));
+}
+
+// Refused: the folder or file belongs to another user, who could change it,
+// and how that is mended.
+Verdict ownedByAnother(const QString& path, const QString& what, const struct stat& info)
+{
+    return refused(path, what +
+                             QStringLiteral(" belongs to another user (uid %1), who could "
+                                            "change the owner key; as root, run: chown ")
+                                 .arg(info.st_uid) +
+                             userName() + u' ' + shellQuoted(path) +
+                             QStringLiteral(", or keep the settings in a folder of your own"));
+}
+
+// The folders above a store's folder, up to the home folder (or the root
+// when the folder is not in it), as the system resolves them: each must be
+// the user's or root's, and writable by nobody else, but for a folder with
+// the sticky bit (such as /tmp), in which nobody can rename or remove what
+// others made.
+Verdict checkFoldersAbove(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    const bool inHome =
+        !home.isEmpty() && home != QStringLiteral("/") && canonical.startsWith(home + u'/');
+    QString above = canonical;
+    while (above != QStringLiteral("/")) {
+        const qsizetype slash = above.lastIndexOf(u'/');
+        above = slash > 0 ? above.left(slash) : QStringLiteral("/");
+        struct stat info {};
+        if (::stat(encoded(above).constData(), &info) != 0)
+            return unreadable(above, errno, QStringLiteral("the folder ") + above);
+        const QString what = QStringLiteral("the folder ") + above;
+        if (info.st_uid != 0 && info.st_uid != ::geteuid())
+            return ownedByAnother(above, what, info);
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+            return writableByOthers(above, what, info);
+        if (inHome && above == home)
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+// Opens a folder that must be the user's and writable by nobody else, as
+// must the folders above it. A link to the folder counts only when the user
+// made it. With `tighten`, a folder of the user's that others can read is
+// made 0700.
 Verdict openOwnFolder(const QString& path, bool tighten, Fd& folder)
 {
     const QString subject = QStringLiteral("the folder ") + path;
@@ -86,15 +166,17 @@ Verdict openOwnFolder(const QString& path, bool tighten, Fd& folder)
     if (::fstat(fd.get(), &info) != 0)
         return unreadable(path, errno, subject);
     if (info.st_uid != ::geteuid())
-        return refused(path, subject + QStringLiteral(" belongs to another user"));
+        return ownedByAnother(path, subject, info);
+    // Whatever others could have changed is not used, nor mended in
+    // silence: the user is told what to run.
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return writableByOthers(path, subject, info);
+    if (const Verdict above = checkFoldersAbove(path); above.access != StoreAccess::Ours)
+        return above;
     // A folder reached through the user's link is one the user chose: it
-    // keeps its mode, as long as nobody else can write to it.
-    if (tighten && !linked && (info.st_mode & 077) != 0) {
-        if (::fchmod(fd.get(), S_IRWXU) != 0)
-            return refused(path, subject + QStringLiteral(" cannot be made private"));
-    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return refused(path, QStringLiteral("others can write to ") + subject);
-    }
+    // keeps its mode. The store's own folder is kept private.
+    if (tighten && !linked && (info.st_mode & 077) != 0 && ::fchmod(fd.get(), S_IRWXU) != 0)
+        return refused(path, subject + QStringLiteral(" cannot be made private"));
     folder = std::move(fd);
     return {};
 }
@@ -133,7 +215,17 @@ Verdict openOwnFile(Place& place, const QString& subject)
     if (!S_ISREG(place.info.st_mode))
         return refused(path, it + QStringLiteral(" is not a regular file"));
     if (place.info.st_uid != ::geteuid())
-        return refused(path, it + QStringLiteral(" belongs to another user"));
+        return ownedByAnother(path, it, place.info);
+    if ((place.info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return writableByOthers(path, it, place.info);
+    // Another name for the same file, made by anyone who could once reach
+    // it, would let them change it still.
+    if (place.info.st_nlink > 1)
+        return refused(path, it + QStringLiteral(" has %1 names (hard links), through which it "
+                                                 "could be changed; remove the others, or run: "
+                                                 "cp -p %2 %2.new && mv %2.new %2")
+                                      .arg(place.info.st_nlink)
+                                      .arg(shellQuoted(path)));
     place.file = std::move(fd);
     return {};
 }

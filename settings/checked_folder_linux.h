@@ -2,9 +2,12 @@
 
 // The checked folder that holds the store file, and the file in it. Before
 // anything is read or written, the folder must be a directory of the user's
-// that nobody else can write (one of the user's with looser bits is made
-// 0700), and the file a regular file of the user's, opened without
-// following a link or waiting on a FIFO. A file that the user linked
+// that nobody else can write (one that others can only read is made 0700),
+// each folder above it up to the home folder (or the root) the user's or
+// root's and writable by nobody else unless sticky, and the file a regular
+// file of the user's with one name, that nobody else can write, opened
+// without following a link or waiting on a FIFO. What fails is refused
+// with the command that mends it, never mended here. A file that the user linked
 // elsewhere is used only when the link, its target and the target's folder
 // pass the same checks. Every step of a save happens relative to the checked
 // folder's descriptor, so that nobody can swap the folder under it.
@@ -63,9 +66,10 @@ Verdict unreadable(const QString& path, int error, const QString& subject = {});
 // it may be used.
 QString problemOf(const Verdict& verdict, const QString& storePath);
 
-// Opens a folder that must be the user's and writable by nobody else. A
-// link to the folder counts only when the user made it. With `tighten`, a
-// folder of the user's with more than the owner's bits is made 0700.
+// Opens a folder that must be the user's and writable by nobody else, as
+// must the folders above it (root's may be). A link to the folder counts
+// only when the user made it. With `tighten`, a folder of the user's that
+// others can read is made 0700.
 Verdict openOwnFolder(const QString& path, bool tighten, Fd& folder);
 
 // Makes the folder and any missing parent, each open to the owner only.

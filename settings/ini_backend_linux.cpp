@@ -80,7 +80,7 @@ std::optional<IniValues> readStore(const Place& place, std::u16string_view secti
         verdict = unreadable(path, errno);
         return std::nullopt;
     }
-    Result<IniValues> read = readIniSection(bytes, section);
+    Result<IniValues> read = readIniSection(bytes, section, settingName(Setting::OwnerKey));
     if (!read) {
         const Error& error = read.error();
         const QString where =
@@ -134,7 +134,7 @@ public:
         read();
     }
 
-    bool write(const StoredValues& values, bool replaceUnreadable) override;
+    StoreWrite write(const StoredValues& values, bool replaceUnreadable) override;
 
     bool keep() override
     {
@@ -217,16 +217,17 @@ bool IniFileBackend::readOnce()
     return true;
 }
 
-bool IniFileBackend::write(const StoredValues& values, bool replaceUnreadable)
+StoreWrite IniFileBackend::write(const StoredValues& values, bool replaceUnreadable)
 {
+    using Outcome = StoreWrite::Outcome;
     if (folderPath_.isEmpty())
-        return false;
+        return {Outcome::Unchanged, problemOf(verdict_, storePath_)};
     Place place;
     const Verdict verdict = locate(folderPath_, fileName_, true, place);
     if (!mayBeUsed(verdict.access))
-        return false;
+        return {Outcome::Unchanged, problemOf(verdict, storePath_)};
     if (!place.folder)
-        return false;
+        return {Outcome::Unchanged, QStringLiteral("cannot open the folder ") + folderPath_};
 
     // Everything of the file that this store does not write stays as it is;
     // a file that is no store is replaced only when the user chose so.
@@ -235,7 +236,7 @@ bool IniFileBackend::write(const StoredValues& values, bool replaceUnreadable)
         Verdict fileVerdict;
         if (!readStore(place, section_, oldBytes, fileVerdict)) {
             if (!replaceUnreadable || fileVerdict.access != StoreAccess::Unreadable)
-                return false;
+                return {Outcome::Unchanged, problemOf(fileVerdict, storePath_)};
             oldBytes.clear();
         }
     }
@@ -245,9 +246,10 @@ bool IniFileBackend::write(const StoredValues& values, bool replaceUnreadable)
                                                  ? value.toString()
                                                  : QString::number(value.toInt())));
     const std::string newBytes = writeIniSection(oldBytes, section_, texts);
-    const Result<IniValues> stored = readIniSection(newBytes, section_);
+    const Result<IniValues> stored =
+        readIniSection(newBytes, section_, settingName(Setting::OwnerKey));
     if (!stored)
-        return false;
+        return {Outcome::Unchanged, QStringLiteral("the new values would not read back")};
 
     const int folder = place.folder.get();
     const QString host = hostTag();
@@ -255,17 +257,22 @@ bool IniFileBackend::write(const StoredValues& values, bool replaceUnreadable)
     static std::atomic<unsigned> saves{0};
     const QString scratch = place.name + QStringLiteral(".save-") + host + u'-' +
                             QString::number(::getpid()) + u'-' + QString::number(++saves);
-    const Result<Fd> copy = replaceFileAt(folder, encoded(place.name).toStdString(),
-                                          encoded(scratch).toStdString(), newBytes);
+    const Result<ReplacedFile> copy = replaceFileAt(folder, encoded(place.name).toStdString(),
+                                                    encoded(scratch).toStdString(), newBytes);
     if (!copy)
-        return false;
+        return {Outcome::Unchanged, QString::fromStdString(copy.error().message)};
 
+    // From the rename on, the file holds the new values.
     struct stat info {};
-    if (::fstat(copy->get(), &info) == 0)
+    if (::fstat(copy->file.get(), &info) == 0)
         version_ = FileVersion::of(info);
     values_ = valuesOf(stored.value());
     verdict_ = {StoreAccess::Ours, storePath_, {}};
-    return true;
+    if (!copy->unsynced.empty())
+        return {Outcome::Unsynced, QStringLiteral("its folder could not be synced (") +
+                                       QString::fromStdString(copy->unsynced) +
+                                       QStringLiteral("), so a power loss may still undo it")};
+    return {Outcome::Stored, {}};
 }
 
 } // namespace

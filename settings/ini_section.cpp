@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "text/control_characters.h"
 #include "text/hex_digits.h"
 #include "text/utf8.h"
 
@@ -42,6 +43,10 @@ struct Line {
     int number = 0;                              // of its first line, counted from 1
     std::u16string section;                      // the section it belongs to (a header: its own)
     bool header = false;
+    // An unquoted ';' after the '=' ended it: as a comment after a quoted
+    // value, or cutting the value short.
+    bool commentAfterQuote = false;
+    bool cutBySemicolon = false;
     bool endsInEscape = false;  // a backslash is its last byte, at the file's end
     char escapedBreakAtEnd = 0; // the line break that a backslash escapes as the file's last byte
     std::string_view text(std::string_view data) const { return data.substr(start, length); }
@@ -52,6 +57,9 @@ struct Line {
 bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuote)
 {
     bool inQuotes = false;
+    line.commentAfterQuote = false;
+    line.cutBySemicolon = false;
+    std::size_t closingQuote = std::string_view::npos;
     line.endsInEscape = false;
     line.escapedBreakAtEnd = 0;
     std::size_t equals = std::string_view::npos;
@@ -88,6 +96,8 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuo
             }
         } else if (c == '"') {
             inQuotes = !inQuotes;
+            if (!inQuotes)
+                closingQuote = i - 1;
         } else if (i == start + 1) { // ';' opens a comment at the start of a line
             while (i < data.size() && data[i] != '\n' && data[i] != '\r')
                 ++i;
@@ -95,6 +105,16 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line, bool& openQuo
                 ++i;
             start = i;
         } else if (!inQuotes) { // ';' ends the line and opens a comment
+            if (equals != std::string_view::npos) {
+                // Only blanks between a closing quote and the ';': the
+                // quotes show where the value ends.
+                std::size_t before = i - 1;
+                while (before > equals && (data[before - 1] == ' ' || data[before - 1] == '\t'))
+                    --before;
+                line.commentAfterQuote = closingQuote != std::string_view::npos &&
+                                         closingQuote > equals && closingQuote + 1 == before;
+                line.cutBySemicolon = !line.commentAfterQuote;
+            }
             --i;
             break;
         }
@@ -320,10 +340,16 @@ Result<ScannedFile> scan(std::string_view data, std::u16string_view section)
         return Error{"bytes that are not UTF-8 text", lineAt(invalid)};
     if (const std::size_t nul = data.find('\0'); nul != std::string_view::npos)
         return Error{"a NUL byte, which no text file holds", lineAt(nul)};
+    // Only the first bytes may be a byte order mark: elsewhere it would be
+    // taken into a name or a value, where nobody sees it.
+    const std::size_t textStart = data.substr(0, Bom.size()) == Bom ? Bom.size() : 0;
+    if (const std::size_t mark = data.find(Bom, textStart); mark != std::string_view::npos)
+        return Error{"a byte order mark (U+FEFF) that is not at the start of the file",
+                     lineAt(mark)};
 
     ScannedFile file;
     std::u16string current; // keys before any header belong to the general section
-    std::size_t pos = data.substr(0, Bom.size()) == Bom ? Bom.size() : 0;
+    std::size_t pos = textStart;
     std::size_t counted = 0;
     int number = 1;
     Line line;
@@ -342,12 +368,21 @@ Result<ScannedFile> scan(std::string_view data, std::u16string_view section)
             const std::size_t close = text.find(']');
             if (close == std::string_view::npos)
                 return Error{"a section header without its closing ']'", number};
+            if (!trimmed(text.substr(close + 1)).empty())
+                return Error{"text after the section header; a value goes on a line of its own",
+                             number};
             const std::string_view name = trimmed(text.substr(1, close - 1));
             current = unescapedName(name);
             file.hasSection = file.hasSection || current == section;
         } else if (line.equals == std::string_view::npos) {
             return Error{"a line that is neither a section header, a value nor a "
                          "comment",
+                         number};
+        } else if (line.cutBySemicolon) {
+            // Older readers take the rest for a comment, and the text with
+            // it would be another: neither is read.
+            return Error{"a ';' in a value, where it would start a comment; put the value in "
+                         "quotes to keep the ';', or put the comment on a line of its own",
                          number};
         }
         line.section = current;
@@ -406,9 +441,10 @@ bool isSurrogate(char16_t c)
 }
 
 // QSettings' writing of a text: wrapped as @String(...) when it holds a NUL,
-// "@" doubled at its start, then escaped and quoted where needed. A half
-// surrogate pair, which UTF-8 cannot hold, is written as an escape.
-void appendText(std::string& out, std::u16string_view value)
+// "@" doubled at its start, then escaped and quoted where needed (always,
+// with `quoted`). A half surrogate pair, which UTF-8 cannot hold, is written
+// as an escape.
+void appendText(std::string& out, std::u16string_view value, bool quoted = false)
 {
     std::u16string text(value);
     if (text.find(u'\0') != std::u16string::npos)
@@ -417,7 +453,7 @@ void appendText(std::string& out, std::u16string_view value)
         text.insert(text.begin(), u'@');
 
     const std::size_t start = out.size();
-    bool needsQuotes = false;
+    bool needsQuotes = quoted;
     bool escapeNextIfDigit = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -446,7 +482,8 @@ void appendText(std::string& out, std::u16string_view value)
             out += static_cast<char>(c);
             break;
         default:
-            if (c <= 0x1F) {
+            if (c <= 0x1F || c == 0xFEFF) {
+                // U+FEFF too: a byte order mark within the file is refused.
                 appendHexEscape(out, c);
                 escapeNextIfDigit = true;
             } else if (!isSurrogate(c)) {
@@ -492,11 +529,12 @@ std::string escapedName(std::u16string_view name)
     return out;
 }
 
-std::string lineOf(std::u16string_view name, std::u16string_view text)
+// With `quoted`, the text in quotes: a comment follows on the line.
+std::string lineOf(std::u16string_view name, std::u16string_view text, bool quoted = false)
 {
     std::string line = escapedName(name);
     line += '=';
-    appendText(line, text);
+    appendText(line, text, quoted);
     return line;
 }
 
@@ -572,17 +610,33 @@ std::string edited(std::string_view data, std::vector<Edit> edits)
 
 } // namespace
 
-Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section)
+Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section,
+                                 std::u16string_view typedName)
 {
     Result<ScannedFile> scanned = scan(bytes, section);
     if (!scanned)
         return scanned.error();
     IniValues values;
+    int typedLine = 0;
     for (const Line& line : scanned->lines) {
         if (line.header || line.section != section)
             continue;
-        values[nameOf(bytes, line)] =
-            valueOf(unescapedText(line.text(bytes).substr(line.equals + 1)));
+        std::u16string name = nameOf(bytes, line);
+        if (!typedName.empty() && name == typedName)
+            typedLine = line.number;
+        values[std::move(name)] = valueOf(unescapedText(line.text(bytes).substr(line.equals + 1)));
+    }
+    if (typedLine > 0) {
+        const std::optional<std::u16string>& text = values.find(typedName)->second.text;
+        if (text && holdsControlCharacters(*text)) {
+            std::string name;
+            for (const char16_t c : typedName)
+                appendUtf8(name, c);
+            return Error{"the value '" + name +
+                             "' holds a control character (a tab, a line break, ...), which "
+                             "cannot be typed; a backslash in it needs another (\\\\)",
+                         typedLine};
+        }
     }
     return values;
 }
@@ -604,7 +658,8 @@ std::string writeIniSection(std::string_view bytes, std::u16string_view section,
     for (const auto& [name, text] : texts) {
         const auto found = known.lineOfName.find(name);
         if (found != known.lineOfName.end())
-            edits.push_back({found->second->start, found->second->length, lineOf(name, text)});
+            edits.push_back({found->second->start, found->second->length,
+                             lineOf(name, text, found->second->commentAfterQuote)});
         else
             added.emplace_back(name, text);
     }

@@ -14,7 +14,8 @@
 // writes (its IniFormat), which the store's file has always had: names
 // spell characters outside [A-Za-z0-9_.-] as %XX or %UXXXX, a value may be
 // quoted and holds C-style escapes, a text that begins with "@" is written
-// with "@@", and ";" starts a comment.
+// with "@@", and ";" starts a comment (refused after a value's "=" outside
+// quotes, where the text would be cut short).
 //
 // Unlike QSettings, every value is read as the one text that it holds: an
 // unquoted comma is part of the text, not a list separator. Values in the
@@ -34,12 +35,16 @@ struct IniValue {
 using IniValues = std::map<std::u16string, IniValue, std::less<>>;
 
 // The values of the section of that name. A file is refused when its bytes
-// are not text (not UTF-8, or holding a NUL), when a section header is left
-// open or a quote runs to the end of the file, when a line is neither a
-// header, a value nor a comment, or when it holds anything but comments
-// without the section: the error gives the line (counted from 1; 0 for the
-// whole file) and what is wrong there.
-Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section);
+// are not text (not UTF-8, or holding a NUL, or a byte order mark anywhere
+// but at the start), when a section header is left open or followed by
+// text, when a quote runs to the end of the file, when an unquoted ';' would
+// cut a value short, when a line is neither a header, a value nor a comment,
+// or when it holds anything but comments without the section; and when the
+// value typedName (if given) is a text with a control character, raw or
+// escaped, since such a value cannot have been typed. The error gives the
+// line (counted from 1; 0 for the whole file) and what is wrong there.
+Result<IniValues> readIniSection(std::string_view bytes, std::u16string_view section,
+                                 std::u16string_view typedName = {});
 
 // The bytes of the file once each text is set in the section, added at the
 // section's end when the file does not have it yet, and the section added

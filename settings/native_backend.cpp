@@ -53,8 +53,11 @@ public:
         return std::optional<StoreFolder>();
     }
 
-    bool write(const StoredValues& values, bool) override
+    StoreWrite write(const StoredValues& values, bool) override
     {
+        // QSettings does not tell how far a failed sync got.
+        const StoreWrite failed{StoreWrite::Outcome::MayHaveChanged,
+                                QStringLiteral("the system's settings store reported an error")};
         // QSettings keeps the first error it meets: a damaged store that it
         // reads back during the sync reports a format error and hides the
         // outcome of the write. The sync has then rewritten the store if it
@@ -67,12 +70,12 @@ public:
             writer->sync();
             if (writer->status() == QSettings::NoError) {
                 reader_->sync();
-                return true;
+                return {StoreWrite::Outcome::Stored, {}};
             }
             if (writer->status() != QSettings::FormatError)
-                return false;
+                return failed;
         }
-        return false;
+        return failed;
     }
 
 private:

@@ -144,17 +144,24 @@ public:
     }
     bool typed() const override { return true; }
 
-    bool write(const StoredValues& values, bool replaceUnreadable) override
+    StoreWrite write(const StoredValues& values, bool replaceUnreadable) override
     {
+        using Outcome = StoreWrite::Outcome;
         if (access_ == StoreAccess::Unreadable && !replaceUnreadable)
-            return false;
-        bool stored = true;
+            return {Outcome::Unchanged, problem()};
+        // Each value is set by itself: once one is, a failure may leave the
+        // key part written.
+        bool anySet = false;
+        LSTATUS failed = ERROR_SUCCESS;
         for (const auto& [valueName, value] : values) {
             Key section;
-            if (RegCreateKeyExW(HKEY_CURRENT_USER, sectionKey_.c_str(), 0, nullptr,
-                                REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, section.out(),
-                                nullptr) != ERROR_SUCCESS)
-                return false;
+            if (const LSTATUS created = RegCreateKeyExW(
+                    HKEY_CURRENT_USER, sectionKey_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                    KEY_SET_VALUE, nullptr, section.out(), nullptr);
+                created != ERROR_SUCCESS) {
+                failed = created;
+                break;
+            }
             const std::wstring name = valueName.toStdWString();
             LSTATUS set = ERROR_INVALID_DATA;
             if (value.typeId() == QMetaType::QString) {
@@ -167,10 +174,16 @@ public:
                 set = RegSetValueExW(section.get(), name.c_str(), 0, REG_DWORD,
                                      reinterpret_cast<const BYTE*>(&number), sizeof number);
             }
-            stored = stored && set == ERROR_SUCCESS;
+            if (set == ERROR_SUCCESS)
+                anySet = true;
+            else if (failed == ERROR_SUCCESS)
+                failed = set;
         }
         read();
-        return stored;
+        if (failed == ERROR_SUCCESS)
+            return {Outcome::Stored, {}};
+        const QString why = QStringLiteral("the registry refused a value (error %1)").arg(failed);
+        return {anySet ? Outcome::MayHaveChanged : Outcome::Unchanged, why};
     }
 
 private:

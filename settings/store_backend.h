@@ -36,6 +36,18 @@ struct ForeignValue {
 };
 Q_DECLARE_METATYPE(ForeignValue)
 
+// What a write did to the store. Only Unchanged says that it is as it was.
+struct StoreWrite {
+    enum class Outcome {
+        Stored,         // every value, durably
+        Unchanged,      // nothing was written
+        Unsynced,       // every value is in place, but a power loss may still undo the change
+        MayHaveChanged, // some values may be stored and others not
+    };
+    Outcome outcome = Outcome::Unchanged;
+    QString why; // one English line when it is not Stored; may be empty for Unchanged
+};
+
 // Values by their name in the store's section: a text as a QString, an integer
 // as an int, anything else as a ForeignValue.
 using StoredValues = std::map<QString, QVariant>;
@@ -66,12 +78,11 @@ public:
     // Brings value() up to date with changes made by other programs since
     // the last read or write.
     virtual void refresh() = 0;
-    // Stores every value durably, keeping the values it is not given. False
-    // when they may not have been stored. A store whose content cannot be
-    // read is never written, unless replaceUnreadable says that the user
-    // chose to start afresh (after a backup): what cannot be read is then
-    // replaced.
-    virtual bool write(const StoredValues& values, bool replaceUnreadable) = 0;
+    // Stores every value durably, keeping the values it is not given, and
+    // tells what became of the store. A store whose content cannot be read
+    // is never written, unless replaceUnreadable says that the user chose to
+    // start afresh (after a backup): what cannot be read is then replaced.
+    virtual StoreWrite write(const StoredValues& values, bool replaceUnreadable) = 0;
     // The store already holds every value: only keeps it private (a file
     // readable by others is made owner-only). False when that failed.
     virtual bool keep() = 0;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "settings/registry_mapping.h"
 #include "settings/setting_table.h"
 #include "settings/user_settings_store.h"
+#include "settings/variant_value.h"
 #include "text/qt_text.h"
 #include "text/utf16le.h"
 
@@ -150,32 +152,71 @@ QByteArray exportOf(const UserSettingsStore& store)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// The INI file's values as an import of every value of the window's names:
+// a text must be one, a number that is none reads as its default, as the
+// window reads it, and a name the file lacks counts as absent.
+Result<SectionImport> importOfIni(std::string_view bytes, const StoreIdentity& identity)
+{
+    const Result<IniValues> values =
+        readIniSection(bytes, identity.section, settingName(Setting::OwnerKey));
+    if (!values)
+        return values.error();
+    SectionImport import;
+    import.app = fromQ(identity.application);
+    import.cleared = true;
+    for (const StoredName& stored : storedNames()) {
+        const auto found = values->find(stored.name);
+        if (found == values->end())
+            continue;
+        const IniValue& value = found->second;
+        if (stored.row->type == SettingType::Text) {
+            if (!value.text)
+                return Error{"the value '" + toUtf8(stored.name) + "' is " + value.form +
+                             ", not a text"};
+            import.values[stored.name] = *value.text;
+        } else if (const std::optional<std::int32_t> number =
+                       value.text ? intOf(toQ(*value.text)) : std::nullopt) {
+            import.values[stored.name] = *number;
+        } else {
+            import.values[stored.name] = std::nullopt;
+            import.defaulted.push_back({stored.name, 0, "no number"});
+        }
+    }
+    return import;
+}
+
+// What a backup's bytes hold, as an import of them; an error, with the line
+// where there is one, when they cannot be read.
+Result<SectionImport> importOf(const QByteArray& bytes, bool isExport,
+                               const StoreIdentity& identity)
+{
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!isExport)
+        return importOfIni(view, identity);
+    Result<RegistryExport> parsed = parseSettingsExport(view);
+    if (!parsed)
+        return parsed.error();
+    return sectionImport(std::move(parsed->sections), std::nullopt);
+}
+
+// The owner key that the window would read from an import.
+std::u16string ownerKeyOf(const SectionImport& import)
+{
+    const auto found = import.values.find(settingName(Setting::OwnerKey));
+    if (found == import.values.end() || !found->second)
+        return {};
+    return std::get<std::u16string>(*found->second);
+}
+
 // The owner key that the window would read from a backup's bytes; nothing
 // when they cannot be read.
 std::optional<std::u16string> ownerKeyIn(const QByteArray& bytes, bool isExport,
                                          const StoreIdentity& identity)
 {
-    const std::u16string keyName = settingName(Setting::OwnerKey);
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!isExport) {
-        const Result<IniValues> values = readIniSection(view, identity.section);
-        if (!values)
-            return std::nullopt;
-        const auto found = values->find(keyName);
-        if (found == values->end())
-            return std::u16string();
-        return found->second.text;
-    }
-    Result<RegistryExport> parsed = parseSettingsExport(view);
-    if (!parsed)
-        return std::nullopt;
-    const Result<SectionImport> import = sectionImport(std::move(parsed->sections), std::nullopt);
+    const Result<SectionImport> import = importOf(bytes, isExport, identity);
     if (!import)
         return std::nullopt;
-    const auto found = import->values.find(keyName);
-    if (found == import->values.end() || !found->second)
-        return std::u16string();
-    return std::get<std::u16string>(*found->second);
+    return ownerKeyOf(import.value());
 }
 
 // Writes bytes to a new owner-only file, the first free name from the
@@ -255,18 +296,18 @@ void removeOldBackups(const UserSettingsStore& store)
         return;
     const std::optional<std::u16string> storeKey = store.readText(settingName(Setting::OwnerKey));
     const QFileInfo folderInfo(place->folder);
-    bool otherKeyKept = false;
+    // The keys of which a newer backup is kept, the store's own among them;
+    // nothing stands for a key that cannot be read, which may be another.
+    std::set<std::optional<std::u16string>> keysKept;
+    if (storeKey)
+        keysKept.insert(*storeKey);
     for (std::size_t i = 0; i < backups.size(); ++i) {
         const QString path = place->folder + u'/' + backups[i].name;
-        if (!otherKeyKept) {
-            const Result<QByteArray> bytes = bytesOf(path);
-            const std::optional<std::u16string> key =
-                bytes ? ownerKeyIn(bytes.value(), place->isExport, store.identity()) : std::nullopt;
-            // A backup whose key cannot be read may hold another one.
-            otherKeyKept = !key || !storeKey || *key != *storeKey;
-            if (otherKeyKept)
-                continue;
-        }
+        const Result<QByteArray> bytes = bytesOf(path);
+        const std::optional<std::u16string> key =
+            bytes ? ownerKeyIn(bytes.value(), place->isExport, store.identity()) : std::nullopt;
+        if (keysKept.insert(key).second)
+            continue;
         if (i < static_cast<std::size_t>(KeptBackups))
             continue;
         const QFileInfo info(path);
@@ -274,4 +315,57 @@ void removeOldBackups(const UserSettingsStore& store)
             continue;
         QFile::remove(path);
     }
+}
+
+Result<std::vector<BackupEntry>> listBackups(const UserSettingsStore& store)
+{
+    const Result<BackupPlace> place = placeOf(store);
+    if (!place)
+        return place.error();
+    const std::u16string storeKey = store.readText(settingName(Setting::OwnerKey)).value_or(u"");
+    std::vector<BackupName> backups = backupsIn(*place);
+    std::reverse(backups.begin(), backups.end());
+    std::vector<BackupEntry> entries;
+    for (const BackupName& backup : backups) {
+        BackupEntry entry;
+        entry.name = backup.name;
+        entry.path = place->shownFolder + QDir::separator() + backup.name;
+        entry.time = QDateTime::fromString(backup.time, QStringLiteral("yyyy-MM-dd-HHmmss"));
+        const Result<QByteArray> bytes = bytesOf(place->folder + u'/' + backup.name);
+        const Result<SectionImport> import =
+            bytes ? importOf(bytes.value(), place->isExport, store.identity())
+                  : Result<SectionImport>(bytes.error());
+        if (!import) {
+            entry.key = BackupEntry::Key::Unreadable;
+            entry.problem = import.error();
+        } else {
+            entry.key = ownerKeyOf(import.value()) == storeKey ? BackupEntry::Key::Current
+                                                               : BackupEntry::Key::Other;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+Result<SectionImport> backupImport(const UserSettingsStore& store, const QString& backup)
+{
+    const Result<BackupPlace> place = placeOf(store);
+    if (!place)
+        return place.error();
+    const std::vector<BackupName> backups = backupsIn(*place);
+    const bool listed = std::any_of(backups.begin(), backups.end(),
+                                    [&](const BackupName& known) { return known.name == backup; });
+    const QString path = listed ? place->folder + u'/' + backup : backup;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error{"no such backup; `backups` lists them"};
+    // A FIFO or a device would block or never end.
+    if (!info.isFile())
+        return Error{"not a regular file"};
+    if (info.size() > static_cast<qint64>(RegistryExportMaxBytes))
+        return Error{"too large to be a backup"};
+    const Result<QByteArray> bytes = bytesOf(path);
+    if (!bytes)
+        return Error{"cannot read: " + bytes.error().message};
+    return importOf(bytes.value(), place->isExport, store.identity());
 }

@@ -3,14 +3,17 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 #include "base/result.h"
+#include "settings/registry_mapping.h"
 
 class UserSettingsStore;
 
 // How many backups are kept: the newest ones, counting the one just made.
-// Beyond them, the newest backup that holds another owner key than the store
-// is kept too, so that no run of changes can push out the last copy of an
-// earlier key.
+// Beyond them, the newest backup of each owner key other than the store's is
+// kept too, so that no run of changes can push out the last copy of any
+// earlier key. Users change keys rarely, so this stays small.
 inline constexpr int KeptBackups = 5;
 
 // A backup of the store.
@@ -37,8 +40,33 @@ Result<StoreBackup> backupStore(const UserSettingsStore& store, const QDateTime&
 // Once a write that followed a backup has succeeded: removes the backups
 // beyond the newest KeptBackups, in the order they were made (the names of
 // earlier versions, <file>.<time>[-N].bak, count as made before any
-// numbered one), but never the newest that holds another owner key than the
-// store. Only files named as backups are touched, and of those only regular
-// files (not links) of the folder's owner. A backup that cannot be removed
-// stays; nothing is reported.
+// numbered one), but never the newest of each owner key other than the
+// store's, nor the newest whose key cannot be read. Only files named as backups
+// are touched, and of those only regular files (not links) of the folder's
+// owner. A backup that cannot be removed stays; nothing is reported.
 void removeOldBackups(const UserSettingsStore& store);
+
+// A backup as the store's backup folder holds it.
+struct BackupEntry {
+    enum class Key {
+        Current,    // it holds the store's owner key
+        Other,      // it holds another one (or none where the store has one)
+        Unreadable, // it cannot be read; problem says why
+    };
+    QString name;   // its file name, which restore takes
+    QString path;   // as the shown folder names it
+    QDateTime time; // when it was made, as its name says (local time)
+    Key key = Key::Unreadable;
+    Error problem;
+};
+
+// The store's backups in the order they were made, oldest first. An error
+// when their folder cannot be used.
+Result<std::vector<BackupEntry>> listBackups(const UserSettingsStore& store);
+
+// What restoring a backup puts in the store, as an import: every value of
+// the window's names that it holds, the others counting as absent. backup is
+// a name that listBackups gives, or the path of such a file. An error (with
+// its line, where there is one) when the backup cannot be read, or one of the
+// window's texts in it is no text.
+Result<SectionImport> backupImport(const UserSettingsStore& store, const QString& backup);

@@ -59,6 +59,7 @@ void UserSettingsStore::writeInt(std::u16string_view name, std::int32_t value)
 
 bool UserSettingsStore::flush()
 {
+    lastWrite_ = {StoreWrite::Outcome::Stored, {}};
     if (!unflushed_)
         return true;
     // Most saves (every start-up, a set chosen again) change nothing: they
@@ -66,14 +67,24 @@ bool UserSettingsStore::flush()
     backend_->refresh();
     // What cannot be read is never saved over, unless the user chose to.
     const StoreAccess now = access();
-    if (now == StoreAccess::Refused || (now == StoreAccess::Unreadable && !overwrite_))
+    if (now == StoreAccess::Refused || (now == StoreAccess::Unreadable && !overwrite_)) {
+        lastWrite_ = {StoreWrite::Outcome::Unchanged, problem()};
         return false;
+    }
     const bool unchanged = std::all_of(written_.begin(), written_.end(), [this](const auto& entry) {
         const QVariant stored = backend_->value(entry.first);
         return holdsExactly(stored, entry.second) &&
                (!backend_->typed() || stored.typeId() == entry.second.typeId());
     });
-    const bool stored = unchanged ? backend_->keep() : backend_->write(written_, overwrite_);
+    if (unchanged) {
+        // Only the file's mode may change here.
+        if (!backend_->keep())
+            lastWrite_ = {StoreWrite::Outcome::Unchanged,
+                          QStringLiteral("cannot make the settings store private")};
+    } else {
+        lastWrite_ = backend_->write(written_, overwrite_);
+    }
+    const bool stored = lastWrite_.outcome == StoreWrite::Outcome::Stored;
     if (stored) {
         unflushed_ = false;
         written_.clear();

@@ -37,6 +37,10 @@ public:
     void writeText(std::u16string_view name, std::u16string_view value) override;
     void writeInt(std::u16string_view name, std::int32_t value) override;
     bool flush() override;
+    // What the last flush did to the store: after one that returned false,
+    // whether the store is as it was (Unchanged) or may hold some or all of
+    // the values all the same, and why.
+    const StoreWrite& lastWrite() const { return lastWrite_; }
 
     // Ours or Absent: the store may be used. Refused: nothing was read, and
     // a flush writes nothing. Unreadable: the store could not be read, or
@@ -87,6 +91,7 @@ private:
     StoredValues written_;
     bool unflushed_ = false;
     bool overwrite_ = false;
+    StoreWrite lastWrite_;
 };
 
 // The store of the window whose executable is named application (without

@@ -66,6 +66,15 @@ OwnerKeyChange WindowOwnerKeyStore::replaceKey(std::u16string_view known, std::u
         return {OwnerKeyChange::Status::Failed, {}, QString::fromStdString(backup.error().message)};
     OwnerKeyChange change =
         replaceIn(store, known, key, tr("設定を保存できませんでした: %1").arg(store.location()));
+    if (change.status == OwnerKeyChange::Status::Failed &&
+        store.lastWrite().outcome != StoreWrite::Outcome::Unchanged) {
+        // The store may hold the new key: the backup is the earlier key's
+        // last copy, and stays.
+        QString detail = store.location() + QStringLiteral(": ") + store.lastWrite().why;
+        if (!backup->path.isEmpty())
+            detail += QStringLiteral("\n\n") + tr("以前の設定の控え: %1").arg(backup->path);
+        return {OwnerKeyChange::Status::NotDurable, std::u16string(key), detail};
+    }
     if (change.status != OwnerKeyChange::Status::Written) {
         if (backup->made)
             QFile::remove(backup->path);

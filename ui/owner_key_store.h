@@ -17,6 +17,8 @@ struct OwnerKeyChange {
         Written,          // the store holds the new key
         ChangedMeanwhile, // another program set a key since the window read it: kept
         Failed,           // nothing was changed; detail says why
+        NotDurable,       // the store holds the new key, but it may not survive a power
+                          // loss, or not every value was stored; detail says why
     };
     Status status = Status::Failed;
     std::u16string storedKey; // the key the store holds afterwards (not for Failed)

@@ -430,6 +430,13 @@ void CVeldraDlg::showOwnerKeyDialog()
                        tr("所有者キーを設定できませんでした。所有者キーは変わっていません。") +
                            QStringLiteral("\n\n") + change.detail);
         break;
+    case OwnerKeyChange::Status::NotDurable:
+        // The store holds the new key: the window generates with it too.
+        model_.ownerKey = change.storedKey;
+        seams_.warning(this, tr("所有者キーを設定ファイルに書き込みましたが、確実には保存できません"
+                                "でした。停電などで元に戻るおそれがあります。") +
+                                 QStringLiteral("\n\n") + change.detail);
+        break;
     }
     showOwnerKeyState();
 }

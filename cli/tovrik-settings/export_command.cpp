@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "cli/tovrik-settings/settings_command.h"
 #include "platform/file_writes.h"
 #include "settings/registry_mapping.h"
@@ -5,6 +7,14 @@
 #include "text/qt_text.h"
 
 namespace {
+
+// Whether path names the store file, by any link to it. A second hard link
+// to the store is refused with the store itself.
+bool namesTheStore(const QString& path, const QString& store)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(store).canonicalFilePath();
+}
 
 class ExportCommand : public SettingsCommand {
 public:
@@ -27,10 +37,19 @@ public:
     {
         const QString& file = input.arguments.front();
         const QString app = toQ(appOption(input.parser, input.options).value_or(u""));
-        const SettingsStore& store = checkedStore(input.session);
+        StoreSession& session = input.session;
+        checkedStore(session);
+        if (namesTheStore(file, session.location()))
+            throw CommandFailure{fileMessage(file, 0,
+                                             "this is the settings store itself; choose another "
+                                             "file to export to")};
+        // As for import: what a tovrik-settings write is changing is not
+        // half read, and the store is read again under the lock.
+        takeWriteLock(session);
+        const SettingsStore& store = checkedStore(session);
         const std::vector<NamedValue> values = storedValues(store);
         if (values.empty())
-            throw CommandFailure{"nothing is stored in " + input.session.location().toStdString() +
+            throw CommandFailure{"nothing is stored in " + session.location().toStdString() +
                                  " yet; start the window once, or import settings"};
         const std::u16string key = StoreIdentity::ofWindow(app).settingsKeyPath();
         const std::string bytes = writeRegistryExport(key, registryValues(values));

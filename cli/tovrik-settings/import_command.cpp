@@ -117,11 +117,7 @@ public:
                                "the number " + quotedDisplayText(value.name) + " is " + value.type +
                                    ", not a dword; imported as its default, as the window reads it")
                 << "\n";
-        out << "Owner name " << quotedDisplayText(model.ownerName) << ", owner key "
-            << (model.ownerKey.empty() ? std::string("empty") : characterCount(model.ownerKey))
-            << ", " << model.sets.setCount
-            << (model.sets.setCount == 1 ? " character set" : " character sets")
-            << "; `tovrik-settings show` shows the rest.\n";
+        reportSettings(out, model);
         reportBackup(out, backup);
         return ExitStatus::Ok;
     }

@@ -37,10 +37,11 @@ QString description(const std::vector<std::unique_ptr<SettingsCommand>>& command
     const QString unsafe = unsafeStoreHelp();
     text += QStringLiteral(
                 "\n"
-                "set-owner-key and import refuse while the window runs, since its next save\n"
-                "would undo them. Before either changes the store, a copy of it is kept, numbered\n"
+                "set-owner-key, import and restore refuse while the window runs, since its next\n"
+                "save would undo them; export takes the same lock, and never writes over the\n"
+                "store file. Before a command changes the store, a copy of it is kept, numbered\n"
                 "in the order made (none when the newest copy is the same); the last %5 copies\n"
-                "are kept, and the last that holds another owner key; older ones are removed.\n"
+                "are kept, and the last of each earlier owner key; older ones are removed.\n"
                 "\n"
                 "%6\n"
                 "\n"

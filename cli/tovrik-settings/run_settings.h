@@ -14,6 +14,7 @@
 #include "cli/common/secret_input.h"
 #include "settings/load_save.h"
 #include "settings/settings_store.h"
+#include "settings/store_backend.h"
 #include "settings/store_backup.h"
 
 // One command's hold on the window's store: opened once, before the
@@ -22,7 +23,8 @@
 // own, or cannot be read, at the same point whatever else is wrong. A
 // write's steps come in this order: lockForWriting (which reads the store
 // again under the lock), backUp, the write through store(), then
-// removeOldBackups or, when it failed, removeBackup.
+// removeOldBackups or, when it failed and lastWrite() says that the store is
+// unchanged, removeBackup.
 class StoreSession {
 public:
     virtual ~StoreSession() = default;
@@ -42,11 +44,23 @@ public:
     virtual Result<void> lockForWriting() = 0;
     // Keeps a copy of the store before a write (see backupStore).
     virtual Result<StoreBackup> backUp() = 0;
+    // What the last flush of store() did to the store; a store in memory
+    // is unchanged by a flush that fails.
+    virtual StoreWrite lastWrite() const { return {}; }
     // Removes a backup that a failed write made needless.
     virtual void removeBackup(const QString& path) = 0;
     // After a write that succeeded: removes the backups beyond the newest
     // KeptBackups.
     virtual void removeOldBackups() = 0;
+    // The backups kept of the store, oldest first (see listBackups); none
+    // for a store that keeps none.
+    virtual Result<std::vector<BackupEntry>> backups() { return std::vector<BackupEntry>(); }
+    // A backup's values, as restore puts them in the store (see
+    // backupImport).
+    virtual Result<SectionImport> backupImport(const QString&)
+    {
+        return Error{"no such backup; `backups` lists them"};
+    }
 };
 
 // What tovrik-settings needs of the world; tests put in-memory stand-ins.

@@ -14,6 +14,8 @@ std::vector<std::unique_ptr<SettingsCommand>> settingsCommands()
     commands.push_back(makeSetOwnerKeyCommand());
     commands.push_back(makeImportCommand());
     commands.push_back(makeExportCommand());
+    commands.push_back(makeBackupsCommand());
+    commands.push_back(makeRestoreCommand());
     return commands;
 }
 
@@ -51,10 +53,25 @@ StoreBackup backUp(StoreSession& session)
 
 void failWrite(StoreSession& session, const StoreBackup& backup)
 {
-    if (backup.made)
-        session.removeBackup(backup.path);
-    throw CommandFailure{"could not write the settings to " + session.location().toStdString() +
-                         "; they are unchanged"};
+    const StoreWrite write = session.lastWrite();
+    const std::string where = shownPath(session.location());
+    const std::string why = write.why.toStdString();
+    if (write.outcome == StoreWrite::Outcome::Unchanged) {
+        if (backup.made)
+            session.removeBackup(backup.path);
+        throw CommandFailure{"could not write the settings to " + where +
+                             (why.empty() ? std::string() : " (" + why + ")") +
+                             "; they are unchanged"};
+    }
+    // The store holds some or all of the new values: the backup may be the
+    // only copy of the earlier ones.
+    std::string message = write.outcome == StoreWrite::Outcome::Unsynced
+                              ? "the settings were written to " + where + ", but " + why
+                              : "could not write every setting to " + where + " (" + why +
+                                    "), so some may have changed";
+    if (!backup.path.isEmpty())
+        message += "; the earlier settings are kept in " + shownPath(backup.path);
+    throw CommandFailure{message};
 }
 
 void reportBackup(std::ostream& out, const StoreBackup& backup)
@@ -62,8 +79,16 @@ void reportBackup(std::ostream& out, const StoreBackup& backup)
     if (!backup.path.isEmpty())
         out << "The earlier settings are kept in " << shownPath(backup.path) << " (the last "
             << KeptBackups
-            << " such copies are kept, and the last that holds another owner key; older ones "
-               "are removed).\n";
+            << " such copies are kept, and the last of each earlier owner key; older ones "
+               "are removed; `tovrik-settings backups` lists them).\n";
+}
+
+void reportSettings(std::ostream& out, const StoredSettings& model)
+{
+    out << "Owner name " << quotedDisplayText(model.ownerName) << ", owner key "
+        << (model.ownerKey.empty() ? std::string("empty") : characterCount(model.ownerKey)) << ", "
+        << model.sets.setCount << (model.sets.setCount == 1 ? " character set" : " character sets")
+        << "; `tovrik-settings show` shows the rest.\n";
 }
 
 std::string characterCount(std::u16string_view text)

@@ -68,6 +68,8 @@ std::unique_ptr<SettingsCommand> makeShowCommand();
 std::unique_ptr<SettingsCommand> makeSetOwnerKeyCommand();
 std::unique_ptr<SettingsCommand> makeImportCommand();
 std::unique_ptr<SettingsCommand> makeExportCommand();
+std::unique_ptr<SettingsCommand> makeBackupsCommand();
+std::unique_ptr<SettingsCommand> makeRestoreCommand();
 
 // What the commands that read or change the store share. Each throws a
 // CommandFailure when it cannot do what it says.
@@ -85,8 +87,9 @@ void takeWriteLock(StoreSession& session);
 // A copy of the store before a write: its path, empty when nothing is
 // stored yet; not made again when the newest backup holds the same.
 StoreBackup backUp(StoreSession& session);
-// The store's flush failed: a backup made for it, the same as the store,
-// goes again.
+// The store's flush failed: says what became of the store. A backup made for
+// it goes again only when the store is unchanged, since it then holds the
+// same; otherwise it may be the last copy of the earlier settings.
 [[noreturn]] void failWrite(StoreSession& session, const StoreBackup& backup);
 // "N characters", counting characters, not UTF-16 units.
 std::string characterCount(std::u16string_view text);
@@ -94,6 +97,9 @@ std::string characterCount(std::u16string_view text);
 std::string shownPath(const QString& path);
 // What a success says of the backup made before a write, if one was.
 void reportBackup(std::ostream& out, const StoreBackup& backup);
+// What an import or a restore left: the owner name, whether there is an
+// owner key (its length, never the key) and how many sets.
+void reportSettings(std::ostream& out, const StoredSettings& model);
 
 // A message about a file, with the line it concerns when there is one.
 std::string fileMessage(const QString& file, int line, const std::string& message);

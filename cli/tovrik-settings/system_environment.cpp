@@ -48,12 +48,28 @@ public:
         return backupStore(*store_, QDateTime::currentDateTime());
     }
 
+    StoreWrite lastWrite() const override { return store_->lastWrite(); }
+
     void removeBackup(const QString& path) override { QFile::remove(path); }
 
     void removeOldBackups() override
     {
         if (checked())
             ::removeOldBackups(*store_);
+    }
+
+    Result<std::vector<BackupEntry>> backups() override
+    {
+        if (Result<void> usable = checked(); !usable)
+            return usable.error();
+        return listBackups(*store_);
+    }
+
+    Result<SectionImport> backupImport(const QString& backup) override
+    {
+        if (Result<void> usable = checked(); !usable)
+            return usable.error();
+        return ::backupImport(*store_, backup);
     }
 
 private:

@@ -253,8 +253,9 @@ with tempfile.TemporaryDirectory() as top:
                err_has=store_of(linked))
 
         # Another user who can write to the folder above the store swaps a
-        # store folder of their own with the user's, again and again: each
-        # run reads the user's own key or refuses, never the other key.
+        # store folder of their own with the user's, again and again: such a
+        # folder above is refused outright, whichever store folder each run
+        # meets, and the other key is never read.
         if settings:
             race = os.path.join(top, "race")
             os.makedirs(race)
@@ -270,7 +271,7 @@ with tempfile.TemporaryDirectory() as top:
             swapper.stdout.readline()  # the other folder is in place
             outcomes = {}
             try:
-                for _ in range(300):
+                for _ in range(100):
                     result = run(["show", "--reveal-key"], race, program=settings)
                     key = [line for line in result.stdout.decode().splitlines()
                            if line.startswith("owner key:")]
@@ -280,11 +281,7 @@ with tempfile.TemporaryDirectory() as top:
             finally:
                 swapper.kill()
                 swapper.wait()
-            check(f"two-user read race: {outcomes}",
-                  set(outcomes) <= {"owner key:    my own key", "refused (1)", "refused (3)"})
-            # Both folders were met: the race ran.
-            check(f"two-user read race: both folders met {outcomes}",
-                  "owner key:    my own key" in outcomes and len(outcomes) > 1)
+            check(f"two-user read race: {outcomes}", set(outcomes) == {"refused (1)"})
 
 if failures:
     print("FAILED:\n  " + "\n  ".join(failures))

@@ -19,6 +19,7 @@
 #include "settings/store_backup.h"
 #include "settings/user_settings_store.h"
 #include "tests/support/config_home.h"
+#include "tests/support/folder_sync_failure.h"
 #include "tests/support/forwarding_session.h"
 #include "tests/support/reg_fixtures.h"
 #include "tests/support/window_store.h"
@@ -483,6 +484,149 @@ TEST_F(SettingsOnDisk, AStoreThatIsNotOursIsNeitherReadNorWritten)
             EXPECT_EQ(bytesOf(planted), OldStore);
         }
     }
+}
+
+// Once the new file is renamed over the store, a folder that cannot be synced
+// leaves the store changed: that is said, and the backup, the earlier key's
+// only copy, stays.
+TEST_F(SettingsOnDisk, AFolderSyncThatFailsAfterTheRenameIsToldAndKeepsTheBackup)
+{
+    const std::string reg =
+        file("new.reg", utf16File(u"Windows Registry Editor Version 5.00\n\n" + SettingsKey +
+                                  u"\"unique key\"=\"new key\"\n"));
+    const std::vector<std::string> commands[] = {{"import", reg}, {"set-owner-key", "--clear"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        putStore(OldStore);
+        std::string err;
+        {
+            const FailingFolderSync failing;
+            EXPECT_EQ(run(command, nullptr, &err), ExitStatus::Failure);
+            EXPECT_GT(failing.failed(), 0);
+        }
+        EXPECT_NE(err.find("were written to"), std::string::npos) << err;
+        EXPECT_NE(err.find("could not be synced"), std::string::npos) << err;
+        EXPECT_EQ(err.find("unchanged"), std::string::npos) << err;
+        EXPECT_FALSE(bytesOf(storeFile()).contains("old key"));
+        const QStringList backups = QDir(folder()).entryList({QStringLiteral("*.bak")});
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_EQ(bytesOf(folder() + u'/' + backups.front()), OldStore);
+        EXPECT_NE(err.find(backups.front().toStdString()), std::string::npos) << err;
+    }
+}
+
+// An export over the store would leave a registry export where the window
+// reads an INI file: every name of the store is refused.
+TEST_F(SettingsOnDisk, ExportRefusesTheStoreItselfByAnyNameAndTakesTheLock)
+{
+    putStore(OldStore);
+    const QString link = dir_.filePath(QStringLiteral("store-link"));
+    ASSERT_TRUE(QFile::link(storeFile(), link));
+    const QString names[] = {storeFile(), folder() + QStringLiteral("/./") + StoreFileName,
+                             folder() + QStringLiteral("/../") + QFileInfo(folder()).fileName() +
+                                 u'/' + StoreFileName,
+                             link};
+    const QStringList entries = folderEntries();
+    for (const QString& name : names) {
+        std::string out, err;
+        EXPECT_EQ(run({"export", name.toStdString()}, &out, &err), ExitStatus::Failure)
+            << name.toStdString();
+        EXPECT_NE(err.find("the settings store itself"), std::string::npos) << err;
+        EXPECT_EQ(bytesOf(storeFile()), OldStore);
+        EXPECT_EQ(folderEntries(), entries);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+
+    QLockFile window(storeFile() + QStringLiteral(".window-lock"));
+    ASSERT_TRUE(window.tryLock(0));
+    const QString exported = dir_.filePath(QStringLiteral("out.reg"));
+    std::string err;
+    EXPECT_EQ(run({"export", exported.toStdString()}, nullptr, &err), ExitStatus::Failure);
+    EXPECT_NE(err.find("window is running"), std::string::npos) << err;
+    EXPECT_FALSE(QFile::exists(exported));
+    window.unlock();
+    EXPECT_EQ(run({"export", exported.toStdString()}), ExitStatus::Ok);
+}
+
+// Keys A to H, then changes that keep H: the last backup of every earlier
+// key stays, duplicates of one key go as before; backups lists them without
+// a key, and restore puts one back as import would.
+TEST_F(SettingsOnDisk, EveryEarlierKeyKeepsItsLastBackupAndOneCanBeRestored)
+{
+    putStore("[setting102]\nunique%20key=secret-0\n");
+    const auto importKey = [&](const std::u16string& key, int seed) {
+        const std::string path =
+            file("import.reg", utf16File(u"Windows Registry Editor Version 5.00\n\n" + SettingsKey +
+                                         u"\"unique key\"=\"" + key + u"\"\n\"seed1\"=\"seed " +
+                                         fromQ(QString::number(seed)) + u"\"\n\n"));
+        ASSERT_EQ(run({"import", path}), ExitStatus::Ok);
+    };
+    for (char16_t key = u'A'; key <= u'H'; ++key)
+        importKey(u"secret-" + std::u16string(1, key), 0);
+    for (int seed = 1; seed <= 7; ++seed)
+        importKey(u"secret-H", seed);
+
+    const auto backups = [&] {
+        return QDir(folder()).entryList({StoreFileName + QStringLiteral(".*.bak")}, QDir::Files,
+                                        QDir::Name);
+    };
+    QStringList keys;
+    for (const QString& backup : backups()) {
+        const QByteArray bytes = bytesOf(folder() + u'/' + backup);
+        const qsizetype at = bytes.indexOf("secret-");
+        keys.push_back(QString::fromLatin1(bytes.mid(at, 8)));
+    }
+    // The five newest hold H; before them, the last of 0 and of A to G.
+    EXPECT_EQ(keys.join(u' '), QStringLiteral("secret-0 secret-A secret-B secret-C secret-D "
+                                              "secret-E secret-F secret-G secret-H secret-H "
+                                              "secret-H secret-H secret-H"));
+
+    // A hand-damaged backup, numbered as the newest.
+    const QString damaged = StoreFileName + QStringLiteral(".000099-2026-01-02-030405.bak");
+    {
+        QFile out(folder() + u'/' + damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[setting102]\nunique%20key=secret-Z\noops a line without equals\n");
+    }
+    std::string out, err;
+    ASSERT_EQ(run({"backups"}, &out, &err), ExitStatus::Ok) << err;
+    EXPECT_EQ(out.find("secret"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 14) << out;
+    const auto lineOf = [&](const QString& name) {
+        const std::size_t at = out.find(name.toStdString());
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    const QStringList listed = backups();
+    EXPECT_NE(lineOf(listed.front()).find("another owner key"), std::string::npos) << out;
+    EXPECT_NE(lineOf(listed[12]).find("the current owner key"), std::string::npos) << out;
+    EXPECT_NE(lineOf(damaged).find("2026-01-02 03:04:05  cannot be read (line 3: "),
+              std::string::npos)
+        << out;
+
+    // The damaged one is refused with its line; the store stays as it is.
+    const QByteArray before = bytesOf(storeFile());
+    EXPECT_EQ(run({"restore", damaged.toStdString()}, &out, &err), ExitStatus::Failure);
+    EXPECT_NE(err.find(damaged.toStdString() + ":3: "), std::string::npos) << err;
+    EXPECT_EQ(bytesOf(storeFile()), before);
+    EXPECT_EQ(backups().size(), listed.size());
+
+    // Key C comes back, the rest of the backup with it, after a backup.
+    ASSERT_EQ(run({"restore", listed[3].toStdString()}, &out, &err), ExitStatus::Ok) << err;
+    EXPECT_NE(out.find("The earlier settings are kept in"), std::string::npos) << out;
+    const UserSettingsStore store = windowStore();
+    EXPECT_EQ(store.readText(u"unique key"), u"secret-C");
+    EXPECT_EQ(store.readText(u"seed1"), u"seed 0");
+    EXPECT_TRUE(bytesOf(folder() + u'/' + backups().back()).contains("secret-H"));
+    ASSERT_EQ(run({"show", "--reveal-key"}, &out), ExitStatus::Ok);
+    EXPECT_NE(out.find("secret-C"), std::string::npos) << out;
+
+    // A running window refuses it, as it refuses import.
+    QLockFile window(storeFile() + QStringLiteral(".window-lock"));
+    ASSERT_TRUE(window.tryLock(0));
+    EXPECT_EQ(run({"restore", listed[0].toStdString()}, nullptr, &err), ExitStatus::Failure);
+    EXPECT_NE(err.find("window is running"), std::string::npos) << err;
+    EXPECT_EQ(windowStore().readText(u"unique key"), u"secret-C");
 }
 
 } // namespace

@@ -22,9 +22,12 @@ constexpr std::u16string_view Section = u"setting102";
 
 using Texts = std::vector<std::pair<std::u16string, std::u16string>>;
 
+// The owner key's name: only its value must be free of control characters.
+constexpr std::u16string_view KeyName = u"unique key";
+
 IniValues valuesOf(std::string_view bytes)
 {
-    const Result<IniValues> read = readIniSection(bytes, Section);
+    const Result<IniValues> read = readIniSection(bytes, Section, KeyName);
     if (!read) {
         ADD_FAILURE() << "refused, line " << read.error().line << ": " << read.error().message;
         return {};
@@ -74,9 +77,17 @@ TEST(IniSectionTest, ReadsEachValueAsTheOneTextItHolds)
           {u"e", text(u"@x")},
           {u"f", text(u"@ByteArray(open")}}},
         {"comments, continuations, blank lines, a byte order mark and CR LF",
-         "\xEF\xBB\xBF; comment\r\n\r\n[setting102]\r\nseed1=ab\\\r\ncd ; tail\r\n"
+         "\xEF\xBB\xBF; comment\r\n\r\n[setting102] \r\nseed1=ab\\\r\ncd\r\n ; tail\r\n"
          "seed2=\"multi\r\nline\"\r\n",
          {{u"seed1", text(u"abcd")}, {u"seed2", text(u"multi\r\nline")}}},
+        {"';' and '#' in quotes, and '#' anywhere, are part of the text; a comment may "
+         "follow a header or a quoted value",
+         "[setting102] ; a comment after a header\nunique%20key=\"abc;def\"\nseed1=a#b\n"
+         "seed2=\"x\" \"; y\"\nseed3=\"z\" ;comment\n",
+         {{u"unique key", text(u"abc;def")},
+          {u"seed1", text(u"a#b")},
+          {u"seed2", text(u"x; y")},
+          {u"seed3", text(u"z")}}},
         {"other sections do not count; a name set twice, and a section named twice, "
          "have their last value",
          "[General]\nseed1=general\n[setting102]\nseed1=first\n[other]\nseed1=other\n"
@@ -108,10 +119,27 @@ TEST(IniSectionTest, RefusesWhatIsNoStore)
          "neither a section header"},
         {"a quote that runs to the end", "[setting102]\nunique%20key=\"abc\nseed1=x\n", 2,
          "quote that is never closed"},
+        {"text after a section header", "[setting102]unique%20key=inline\n", 1,
+         "text after the section header"},
+        {"a ';' that would cut the owner key", "[setting102]\nunique%20key=abc;def\n", 2,
+         "a ';' in a value"},
+        {"a ';' comment after a value", "[setting102]\n\nlength=16 ; sixteen\n", 3,
+         "a ';' in a value"},
+        {"a ';' after a quoted part and more text", "[setting102]\nseed1=\"a\" b;c\n", 2,
+         "a ';' in a value"},
+        {"a ';' after an escaped quote", "[setting102]\nseed1=a\\\" ;c\n", 2, "a ';' in a value"},
+        {"a byte order mark within the file", "[setting102]\n\xEF\xBB\xBFunique%20key=k\n", 2,
+         "byte order mark"},
+        {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF[setting102]\n", 1,
+         "byte order mark"},
+        {"escapes that make a line break and a tab in the owner key",
+         "[setting102]\nseed1=C:\\new\nunique%20key=C:\\Users\\new\\tmp\n", 3, "control character"},
+        {"a raw tab in the owner key, set last",
+         "[setting102]\nunique%20key=ok\nunique%20key=a\tb\n", 3, "control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<IniValues> read = readIniSection(c.bytes, Section);
+        const Result<IniValues> read = readIniSection(c.bytes, Section, KeyName);
         ASSERT_FALSE(read);
         const Error& error = read.error();
         EXPECT_EQ(error.line, c.line);
@@ -206,13 +234,16 @@ TEST(IniSectionTest, WritesFilesThatQSettingsWritesAndReadsAlike)
     }
 }
 
-TEST(IniSectionTest, HalfSurrogatePairsAreWrittenSoThatBothReadersKeepThem)
+TEST(IniSectionTest, HalfSurrogatePairsAndByteOrderMarksAreWrittenSoThatBothReadersKeepThem)
 {
-    // UTF-8 cannot hold them, so QSettings' own writer loses them.
+    // UTF-8 cannot hold half pairs, so QSettings' own writer loses them; a
+    // U+FEFF written as it is would make the file one that is refused.
     const Texts named = {{u"a", u"k\xD800"},
                          {u"b", u"\xDC00"
                                 u"1"},
-                         {u"c", u"\xDBFF\xD800"}};
+                         {u"c", u"\xDBFF\xD800"},
+                         {u"d", u"\xFEFF"
+                                u"1 mark"}};
     const std::string written = writeIniSection("", Section, named);
     QSettingsFile ours;
     ours.put(written);
@@ -242,7 +273,7 @@ TEST(IniSectionTest, ASaveChangesOnlyTheLinesOfItsValues)
                                "other=@Variant(\\0\\0\\0\\x2)\r\n"
                                "\r\n"
                                "[setting102]\r\n"
-                               "user name = old ; note\r\n"
+                               "user name = \"old\" ; note\r\n"
                                "foreign=a, b\r\n"
                                "length=10\r\n"
                                "[Other%20App]\r\n"
@@ -254,7 +285,7 @@ TEST(IniSectionTest, ASaveChangesOnlyTheLinesOfItsValues)
                      "other=@Variant(\\0\\0\\0\\x2)\r\n"
                      "\r\n"
                      "[setting102]\r\n"
-                     "user%20name=new; note\r\n"
+                     "user%20name=\"new\"; note\r\n"
                      "foreign=a, b\r\n"
                      "length=12\r\n"
                      "unique%20key=\"k, ey\"\r\n"

@@ -125,8 +125,8 @@ TEST_F(UserSettingsStoreTest, TextsThatIniTreatsSpeciallyComeBackUnchanged)
     for (char16_t unit = 1; unit < 0x100; ++unit)
         everyByte.push_back(unit);
     StoredSettings model = plainModel();
-    model.ownerKey = u" k;e=y,\"@\\ \t";
-    model.seedText = u"@Variant(x)";
+    model.ownerKey = u" k;e=y,\"@\\ ";
+    model.seedText = u"@Variant(x)\t";
     model.numericSeedText = u"";
     model.sets.setCount = 4;
     model.sets.currentSet = 2;
@@ -606,7 +606,7 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
              ::chmod(QFile::encodeName(outside).constData(), 0777);
              link(victim);
          },
-         QStringLiteral("others can write to the folder ") + outside},
+         QStringLiteral("the folder ") + outside + QStringLiteral(" can be written by others")},
         {"link to a file of another user", true,
          [&] {
              QFile::remove(storeFile());
@@ -661,7 +661,41 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
              linkFolder();
              ::chmod(QFile::encodeName(outside).constData(), 0777);
          },
-         QStringLiteral("others can write to the folder ") + storeFolder()},
+         QStringLiteral("the folder ") + storeFolder() +
+             QStringLiteral(" can be written by others")},
+        // Nothing that others could have changed is used or mended: the
+        // message says what to run.
+        {"store folder of ours that others can write", false,
+         [&] { ::chmod(QFile::encodeName(storeFolder()).constData(), 0777); },
+         QStringLiteral("the folder ") + storeFolder() +
+             QStringLiteral(" can be written by others (mode 0777), who could change the owner "
+                            "key; run: chmod go-w '") +
+             storeFolder() + u'\''},
+        {"store file that others can write", false,
+         [&] { ::chmod(QFile::encodeName(storeFile()).constData(), 0646); },
+         QStringLiteral("it can be written by others (mode 0646)")},
+        {"store file that its group can write", false,
+         [&] { ::chmod(QFile::encodeName(storeFile()).constData(), 0660); },
+         QStringLiteral("run: chmod go-w '") + storeFile() + u'\''},
+        {"store file with a second name", false,
+         [&] {
+             ASSERT_EQ(::link(QFile::encodeName(storeFile()).constData(),
+                              QFile::encodeName(outside + QStringLiteral("/copy")).constData()),
+                       0);
+         },
+         QStringLiteral("it has 2 names (hard links)")},
+        {"folder above that others can write", false,
+         [&] { ::chmod(QFile::encodeName(configHome_).constData(), 0777); },
+         QStringLiteral("the folder ") + configHome_ +
+             QStringLiteral(" can be written by others (mode 0777)")},
+        {"folder two above that its group can write", false,
+         [&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0770); },
+         QStringLiteral("the folder ") + dir_.path() +
+             QStringLiteral(" can be written by others (mode 0770)")},
+        {"folder above of another user", true, [&] { chownTo(configHome_, Nobody); },
+         QStringLiteral("the folder ") + configHome_ +
+             QStringLiteral(" belongs to another user (uid 65534), who could change the owner "
+                            "key; as root, run: chown ")},
         {"folder link to a file", false,
          [&] {
              QDir(storeFolder()).removeRecursively();
@@ -677,6 +711,7 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
             std::printf("skipped without root: %s\n", c.name);
             continue;
         }
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
         QDir(configHome_).removeRecursively();
         QDir(outside).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
@@ -697,7 +732,7 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
         EXPECT_NE(problem.indexOf(c.says), -1) << problem.toStdString();
         EXPECT_NE(problem.indexOf(store.location()), -1) << problem.toStdString();
         EXPECT_TRUE(store.location().startsWith(configHome_) ||
-                    store.location().startsWith(outside))
+                    store.location().startsWith(outside) || store.location() == dir_.path())
             << store.location().toStdString();
         StoredSettings model;
         loadSettings(store, model, SeedEntropy{});
@@ -706,17 +741,6 @@ TEST_F(UserSettingsStoreTest, HostileStoresAreRefusedAndNothingElseIsWritten)
         EXPECT_FALSE(saveSettings(store, model));
         EXPECT_EQ(snapshot(dir_.path()), before);
     }
-}
-
-TEST_F(UserSettingsStoreTest, FolderOfOursThatOthersCanWriteIsMadePrivate)
-{
-    ASSERT_TRUE(QDir().mkpath(storeFolder()));
-    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder()).constData(), 0777), 0);
-    writeBytes(storeFile(), "[setting102]\nunique%20key=mine\n");
-    UserSettingsStore store = windowStore();
-    EXPECT_EQ(store.access(), StoreAccess::Ours);
-    EXPECT_EQ(modeOf(storeFolder()) & 07777, 0700u);
-    EXPECT_EQ(store.readText(u"unique key"), u"mine");
 }
 
 TEST_F(UserSettingsStoreTest, DeliberateLinksAreReadAndWrittenThrough)

@@ -17,8 +17,14 @@ public:
     Result<SettingsStore*> store() override { return session_->store(); }
     Result<void> lockForWriting() override { return session_->lockForWriting(); }
     Result<StoreBackup> backUp() override { return session_->backUp(); }
+    StoreWrite lastWrite() const override { return session_->lastWrite(); }
     void removeBackup(const QString& path) override { session_->removeBackup(path); }
     void removeOldBackups() override { session_->removeOldBackups(); }
+    Result<std::vector<BackupEntry>> backups() override { return session_->backups(); }
+    Result<SectionImport> backupImport(const QString& backup) override
+    {
+        return session_->backupImport(backup);
+    }
 
 private:
     std::unique_ptr<StoreSession> session_;

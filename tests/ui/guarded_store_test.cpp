@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "tests/support/config_home.h"
+#include "tests/support/folder_sync_failure.h"
 #include "tests/support/window_store.h"
 #include "tests/ui/fake_seams.h"
 #include "ui/owner_key_dlg.h"
@@ -206,6 +207,29 @@ TEST_F(GuardedStoreTest, TheOwnerKeyIsWrittenAloneAfterABackupAndNeverOverANewer
     EXPECT_EQ(kept.storedKey, u"theirs");
     EXPECT_EQ(windowStore().readText(u"unique key"), u"theirs");
     EXPECT_EQ(backups().size(), 1);
+}
+
+// A folder that cannot be synced after the rename: the store holds the new
+// key, which the window takes, and the backup of the old one stays.
+TEST_F(GuardedStoreTest, AKeyWrittenButNotSyncedIsToldAndKeepsItsBackup)
+{
+    const QByteArray first = "[setting102]\nunique%20key=old\n";
+    putFile(first);
+    UserSettingsStore real = windowStore();
+    GuardedStore window(real);
+    WindowOwnerKeyStore keys = keysOf(window);
+    OwnerKeyChange change;
+    {
+        const FailingFolderSync failing;
+        change = keys.replaceKey(u"old", u"new");
+    }
+    EXPECT_EQ(change.status, OwnerKeyChange::Status::NotDurable) << change.detail.toStdString();
+    EXPECT_EQ(change.storedKey, u"new");
+    EXPECT_NE(change.detail.indexOf(QStringLiteral("could not be synced")), -1);
+    EXPECT_EQ(windowStore().readText(u"unique key"), u"new");
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(bytesOf(storeFolderIn(configHome_) + u'/' + backups().front()), first);
+    EXPECT_NE(change.detail.indexOf(backups().front()), -1);
 }
 
 TEST_F(GuardedStoreTest, AStoreTheWindowDoesNotSaveGetsNoKeyEither)

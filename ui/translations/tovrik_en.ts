@@ -235,6 +235,10 @@ Double-click the character list or press F2, and type some characters.</translat
         <source>ほかのプログラムまたはウィンドウが、所有者キーを変更しました。以後はそのキーでパスワードを生成します。</source>
         <translation>Another program or window changed the owner key. Passwords are made with that key from now on.</translation>
     </message>
+    <message>
+        <source>所有者キーを設定ファイルに書き込みましたが、確実には保存できませんでした。停電などで元に戻るおそれがあります。</source>
+        <translation>The owner key was written to the settings file, but could not be made certain to last: a power loss may still undo it.</translation>
+    </message>
 </context>
 <context>
     <name>DLGaddset</name>
@@ -329,6 +333,10 @@ Double-click the character list or press F2, and type some characters.</translat
     <message>
         <source>設定を保存できませんでした: %1</source>
         <translation>The settings could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>以前の設定の控え: %1</source>
+        <translation>The earlier settings are kept in: %1</translation>
     </message>
 </context>
 </TS>
