@@ -167,8 +167,9 @@ void COwnerKeyDlg::showStrength()
     strengthLabel->setVisible(bits.has_value());
     showFingerprint(fingerprintLabel, tr("キーの指紋"), key);
     const QString spoken = fingerprintLabel->accessibleName();
-    keyEdit->setAccessibleDescription(
-        text.isEmpty() || spoken.isEmpty() ? text + spoken : text + QStringLiteral("、") + spoken);
+    // One line each, which a screen reader says with a pause between.
+    keyEdit->setAccessibleDescription(text.isEmpty() || spoken.isEmpty() ? text + spoken
+                                                                         : text + u'\n' + spoken);
 }
 
 void COwnerKeyDlg::generateKey()

@@ -104,11 +104,11 @@
     </message>
     <message>
         <source>システムの乱数を得られなかったため、キーを作れませんでした。</source>
-        <translation>No key could be generated: the system's random source failed.</translation>
+        <translation>No key could be generated: the system&apos;s random source failed.</translation>
     </message>
     <message>
         <source>作ったキーを書き留めましたか？ 書き留めていないと、別の機械で同じパスワードを作れず、この機械の設定が失われるとパスワードも失われます。</source>
-        <translation>Have you written the generated key down? Without it, no other machine can make the same passwords, and if this machine's settings are lost, so are the passwords.</translation>
+        <translation>Have you written the generated key down? Without it, no other machine can make the same passwords, and if this machine&apos;s settings are lost, so are the passwords.</translation>
     </message>
     <message>
         <source>書き留めた(&amp;W)</source>
