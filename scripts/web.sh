@@ -28,6 +28,7 @@ cmake -S . -B "$out/version" -DTOVRIK_VERSION_ONLY=ON >/dev/null
 sources=(engine/*.cpp charsets/*.cpp)
 exports=_tovrik_input,_tovrik_seed_numbers,_tovrik_output,_tovrik_default_list_display
 exports+=,_tovrik_list_display,_tovrik_generate,_tovrik_password,_tovrik_report
+exports+=,_tovrik_fingerprint
 
 compile() {
   em++ -std=c++20 -O3 -fno-exceptions -fno-rtti -Wall -Wextra -Werror -I"$root" -I"$out/version/generated" \

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/local_time.h"
+#include "platform/secure_random.h"
 #include "settings/system_entropy.h"
 #include "ui/report_selection.h"
 #include "ui/secret_clipboard.h"
@@ -100,4 +101,9 @@ std::optional<std::tm> SystemSeams::localTime()
 SeedEntropy SystemSeams::seedEntropy()
 {
     return systemSeedEntropy();
+}
+
+bool SystemSeams::randomBytes(std::span<std::uint8_t> bytes)
+{
+    return systemRandomBytes(bytes);
 }

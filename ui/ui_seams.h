@@ -3,9 +3,11 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "settings/load_save.h"
 
@@ -37,6 +39,9 @@ public:
     virtual void renewClipboard() = 0;
     virtual std::optional<std::tm> localTime() = 0;
     virtual SeedEntropy seedEntropy() = 0;
+    // Fills every byte from the system's cryptographic random source, for a
+    // generated owner key; false when it failed.
+    virtual bool randomBytes(std::span<std::uint8_t> bytes) = 0;
 };
 
 // A message box with an OK button over the owner's window, in that window's
@@ -60,6 +65,7 @@ public:
     void serveClipboard();
     std::optional<std::tm> localTime() override;
     SeedEntropy seedEntropy() override;
+    bool randomBytes(std::span<std::uint8_t> bytes) override;
 
 private:
     std::unique_ptr<ReportSelection> reports_; // on Wayland only

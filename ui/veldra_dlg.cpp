@@ -409,6 +409,7 @@ QString CVeldraDlg::ownerKeyItemText() const
 void CVeldraDlg::showOwnerKeyDialog()
 {
     COwnerKeyDlg asked(seams_, toQ(model_.ownerName), this);
+    asked.showCurrentKey(model_.ownerKey);
     if (seams_.runModal(asked) != QDialog::Accepted)
         return;
     const OwnerKeyChange change = keys_->replaceKey(model_.ownerKey, fromQ(asked.ownerKey));

@@ -11,6 +11,7 @@
 #include "charsets/char_list.h"
 #include "charsets/char_set_table.h"
 #include "engine/generate.h"
+#include "engine/key_fingerprint.h"
 #include "engine/numeric_seed.h"
 #include "engine/report.h"
 
@@ -137,6 +138,14 @@ int tovrik_generate(int stringSeedMode, int complexity, int length)
     bridge.request = std::move(request);
     bridge.passwords = std::move(passwords);
     return 1;
+}
+
+// The fingerprint of the owner key field's text, "482-913"; 0 units when
+// the field is empty.
+int tovrik_fingerprint()
+{
+    const std::u16string& key = bridge.fields[OwnerKeyField];
+    return setOutput(key.empty() ? std::u16string() : ownerKeyFingerprint(key));
 }
 
 // Password 1..16 of the last generation; 0 units when there is none.

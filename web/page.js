@@ -147,6 +147,22 @@
     return passwords;
   }
 
+  // The code that the window and the command line show for the same key;
+  // empty for an empty key.
+  function keyFingerprint(key) {
+    writeText(Field.ownerKey, key);
+    return readOutput(engine.tovrik_fingerprint());
+  }
+
+  // Shown as the key is typed, and said digit by digit with the key field.
+  function showFingerprint() {
+    const code = engine ? keyFingerprint($('owner-key').value) : '';
+    const caption = t('キーの指紋');
+    $('key-fingerprint-shown').textContent = code ? `${caption}: ${code}` : '';
+    $('key-fingerprint-spoken').textContent =
+      code ? `${caption} ${code.replace(/\D/g, '').split('').join(' ')}` : '';
+  }
+
   function listDisplay(text) {
     writeText(Field.listText, text);
     return readOutput(engine.tovrik_list_display());
@@ -350,6 +366,8 @@
   });
   $('mode-string').addEventListener('change', followSeedMode);
   $('mode-numeric').addEventListener('change', followSeedMode);
+  $('owner-key').addEventListener('input', showFingerprint);
+  $('owner-key').addEventListener('change', showFingerprint);
   $('show-key').addEventListener('change', () => {
     $('owner-key').type = $('show-key').checked ? 'text' : 'password';
   });
@@ -368,8 +386,9 @@
   loadEngine().then((exports) => {
     engine = exports;
     $('char-list').value = readOutput(engine.tovrik_default_list_display());
-    globalThis.tovrikEngine = Object.freeze({ generatePasswords });
+    globalThis.tovrikEngine = Object.freeze({ generatePasswords, keyFingerprint });
     generateButton.disabled = false;
+    showFingerprint();
   }, (error) => {
     message.textContent = t('このブラウザではパスワードを生成できません (%1)。', error.message);
   });

@@ -4,6 +4,7 @@
 #include "cli/common/store_help.h"
 #include "cli/tovrik-gen/gen_inputs.h"
 #include "cli/tovrik-gen/gen_options.h"
+#include "engine/key_fingerprint.h"
 #include "engine/local_time.h"
 #include "engine/report.h"
 #include "settings/program_names.h"
@@ -53,6 +54,10 @@ public:
         checkUsage(parser_, options_);
         GenInputs inputs = startingInputs(parser_, options_, env_);
         applyOptions(parser_, options_, env_, inputs);
+        if (parser_.isSet(options_.fingerprint)) {
+            printFingerprint(inputs.request.ownerKey);
+            return ExitStatus::Ok;
+        }
         const Passwords passwords = generate(inputs.request);
         if (parser_.isSet(options_.report))
             printReport(inputs, passwords);
@@ -73,6 +78,13 @@ private:
                          "warning: the owner key is empty, so anyone can work out these "
                          "passwords; set a long random owner key");
         return std::move(*passwords);
+    }
+
+    void printFingerprint(std::u16string_view ownerKey) const
+    {
+        if (ownerKey.empty())
+            printMessage(err_, GenProgramName, "warning: the owner key is empty");
+        out_ << toUtf8(ownerKeyFingerprint(ownerKey)) << '\n';
     }
 
     void printPasswords(const Passwords& passwords, int spreadLevel) const

@@ -44,14 +44,17 @@ GenOptions::GenOptions()
           QStringLiteral("Read the store of the window whose executable is named NAME, without its "
                          "extension (default %1).")
               .arg(StoreIdentity::ofWindow().application),
-          "NAME")
+          "NAME"),
+      fingerprint("fingerprint",
+                  "Print the owner key's fingerprint instead, the six digits that the window and "
+                  "tovrik-settings show: the same on every machine that holds the same key.")
 {
 }
 
 QList<QCommandLineOption> GenOptions::all() const
 {
     return {ownerName, ownerKey, askOwnerKey, seed,   numbers, length, complex,
-            set,       list,     spread,      report, noStore, app};
+            set,       list,     spread,      report, noStore, app,    fingerprint};
 }
 
 void checkUsage(const QCommandLineParser& parser, const GenOptions& options)
@@ -64,6 +67,8 @@ void checkUsage(const QCommandLineParser& parser, const GenOptions& options)
         throw UsageError{"--set and --list cannot be used together"};
     if (parser.isSet(options.ownerKey) && parser.isSet(options.askOwnerKey))
         throw UsageError{"--owner-key and --ask-owner-key cannot be used together"};
+    if (parser.isSet(options.fingerprint) && parser.isSet(options.report))
+        throw UsageError{"--fingerprint and --report cannot be used together"};
     if (parser.isSet(options.app) && parser.isSet(options.noStore))
         throw UsageError{"--app and --no-store cannot be used together"};
     if (parser.isSet(options.app) && !isProgramName(parser.value(options.app)))

@@ -29,6 +29,7 @@ struct GenOptions {
     QCommandLineOption report;
     QCommandLineOption noStore;
     QCommandLineOption app;
+    QCommandLineOption fingerprint;
 
     // Every option, in the order the help lists them.
     QList<QCommandLineOption> all() const;

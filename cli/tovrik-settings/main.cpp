@@ -19,5 +19,6 @@ int main(int argc, char** argv)
     const std::unique_ptr<SecretInput> input = systemSecretInput();
     SettingsEnvironment env = systemSettingsEnvironment(*input);
     env.argumentsAreUtf8 = console.argumentsAreUtf8;
+    env.outputIsTerminal = console.outputIsTerminal;
     return exitCode(runSettings(console.arguments, std::cout, std::cerr, env));
 }

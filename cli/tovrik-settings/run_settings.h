@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct SettingsEnvironment {
     // False when the locale's character set is not UTF-8: arguments are
     // then taken only when they are plain ASCII.
     bool argumentsAreUtf8 = true;
+    // set-owner-key --generate prints the new key only to a terminal.
+    bool outputIsTerminal = false;
+    // The cryptographic random source of a generated key; false when it
+    // failed.
+    std::function<bool(std::span<std::uint8_t>)> randomBytes;
 };
 
 // The window's store, its lock and its backups.

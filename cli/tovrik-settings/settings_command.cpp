@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<SettingsCommand>> settingsCommands()
 
 std::vector<const QCommandLineOption*> allOptions(const SettingsOptions& options)
 {
-    return {&options.revealKey, &options.clear, &options.app};
+    return {&options.revealKey, &options.clear, &options.generate, &options.app};
 }
 
 void warn(const CommandInput& input, std::string_view message)

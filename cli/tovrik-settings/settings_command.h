@@ -19,6 +19,9 @@ struct SettingsOptions {
     QCommandLineOption revealKey{"reveal-key", "With show: the owner key as it is."};
     QCommandLineOption clear{"clear", "With set-owner-key: empty the owner key, which makes every "
                                       "password public."};
+    QCommandLineOption generate{"generate",
+                                "With set-owner-key: make a new random key, print it to the "
+                                "terminal to be written down, and set it once confirmed."};
     QCommandLineOption app{"app",
                            QStringLiteral("The settings of the window whose executable is "
                                           "named NAME, without its extension (default %1). "

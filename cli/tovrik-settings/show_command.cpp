@@ -2,6 +2,7 @@
 
 #include "cli/common/display_text.h"
 #include "cli/tovrik-settings/settings_command.h"
+#include "engine/key_fingerprint.h"
 #include "settings/load_save.h"
 #include "text/qt_text.h"
 
@@ -14,7 +15,8 @@ public:
     QString description() const override
     {
         return QStringLiteral("print every setting as the window would load it; the owner key "
-                              "shows only as set or empty unless --reveal-key");
+                              "shows only as set or empty, with its fingerprint to compare with "
+                              "other machines, unless --reveal-key");
     }
     std::vector<const QCommandLineOption*> options(const SettingsOptions& o) const override
     {
@@ -47,6 +49,9 @@ public:
             out << "(empty)\n";
         else
             out << "(set, " << characterCount(model.ownerKey) << ")\n";
+        // The same six digits wherever the key gives the same passwords.
+        if (!model.ownerKey.empty())
+            out << "fingerprint:  " << toUtf8(ownerKeyFingerprint(model.ownerKey)) << '\n';
         out << "length:       " << model.length << '\n';
         out << "complexity:   " << (model.complexity != 0 ? "on" : "off") << '\n';
         out << "seed mode:    " << (model.stringSeedMode ? "text" : "numbers") << '\n';

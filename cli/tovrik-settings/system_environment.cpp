@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "cli/tovrik-settings/run_settings.h"
+#include "platform/secure_random.h"
 #include "settings/store_backup.h"
 #include "settings/store_lock.h"
 #include "settings/system_entropy.h"
@@ -96,5 +97,6 @@ SettingsEnvironment systemSettingsEnvironment(SecretInput& input)
     };
     env.seedEntropy = systemSeedEntropy;
     env.secretInput = &input;
+    env.randomBytes = systemRandomBytes;
     return env;
 }

@@ -389,6 +389,33 @@ TEST(TovrikGen, NoStoreIgnoresTheStore)
     EXPECT_EQ(lines(run({"--no-store", "--seed", "TANE"}, &store).out).at(0), "rGhrZfcW(.");
 }
 
+// The code of the key the passwords would use: given, or stored; the rows
+// are the engine's fixed ones.
+TEST(TovrikGen, FingerprintOfTheKeyInUse)
+{
+    const std::pair<const char*, const char*> given[] = {
+        {"a", "788-022\n"},
+        {"ひみつの鍵", "142-541\n"},
+        {"BDF", "709-269\n"},
+        {"あいう", "709-269\n"},
+    };
+    for (const auto& [key, code] : given) {
+        const GenResult r = run({"--no-store", "--owner-key", key, "--fingerprint"});
+        EXPECT_EQ(r.status, ExitStatus::Ok) << r.err;
+        EXPECT_EQ(r.out, code) << key;
+        EXPECT_EQ(r.err, "");
+    }
+    MemorySettingsStore store;
+    store.put(u"unique key", u"correct horse battery staple");
+    EXPECT_EQ(run({"--fingerprint"}, &store).out, "532-335\n");
+    // An empty list makes no passwords, yet the key has its code.
+    EXPECT_EQ(run({"--fingerprint", "--list", "\n"}, &store).out, "532-335\n");
+    const GenResult empty = run({"--no-store", "--fingerprint"});
+    EXPECT_EQ(empty.out, "150-553\n");
+    EXPECT_EQ(empty.err, Program + ": warning: the owner key is empty\n");
+    EXPECT_EQ(run({"--no-store", "--fingerprint", "--report"}).status, ExitStatus::Usage);
+}
+
 TEST(TovrikGen, HelpAndVersion)
 {
     for (const char* option : {"--help", "-h", "--help-all"}) {

@@ -70,6 +70,10 @@ protected:
     std::vector<QString> removed;
     int oldBackupsRemoved = 0; // times asked to
     QTemporaryDir folder;
+    bool outputIsTerminal = false;
+    // The random source: bytes 0, 1, 2, ... unless a test fails it.
+    bool randomFails = false;
+    int randomCalls = 0;
 
     // The fixture's store, its lock and its backups, for one command.
     class Session : public StoreSession {
@@ -110,6 +114,13 @@ protected:
         e.openSession = [this](const QString&) { return std::make_unique<Session>(*this); };
         e.seedEntropy = [] { return SeedEntropy{}; };
         e.secretInput = &input;
+        e.outputIsTerminal = outputIsTerminal;
+        e.randomBytes = [this](std::span<std::uint8_t> bytes) {
+            ++randomCalls;
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(i);
+            return !randomFails;
+        };
         return e;
     }
 
@@ -599,6 +610,79 @@ TEST_F(SettingsCommand, AWeakKeyIsWarnedOfAndNeedsAYesOnATerminal)
     }
 }
 
+// A made key is printed once, only to a terminal, and set only after a yes.
+TEST_F(SettingsCommand, GeneratedKeyIsShownOnceAndSetOnlyOnceConfirmed)
+{
+    const std::u16string made = u"2345-6789-abcd-efgh-ijkm";
+    struct Case {
+        const char* what;
+        bool outputIsTerminal;
+        bool randomFails;
+        std::vector<SecretRead> answers;
+        bool set;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"confirmed", true, false, {"y"}, true, "fingerprint is 124-604"},
+        {"confirmed in full", true, false, {"yes"}, true, "set (24 characters, about 100 bits"},
+        {"declined", true, false, {"n"}, false, "not set"},
+        {"no answer", true, false, {}, false, "not set"},
+        {"into a pipe", false, false, {"y"}, false, "only to a terminal"},
+        {"no random source", true, true, {"y"}, false, "random source failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store = MemorySettingsStore();
+        store.put(u"unique key", u"old");
+        outputIsTerminal = c.outputIsTerminal;
+        randomFails = c.randomFails;
+        randomCalls = 0;
+        input.terminal = true;
+        input.prompts.clear();
+        input.answers.assign(c.answers.begin(), c.answers.end());
+        const Result r = run({"set-owner-key", "--generate"});
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        // Never asked to type a key; shown only where it may be shown.
+        EXPECT_TRUE(input.prompts.empty());
+        const std::size_t shown = r.out.find("    2345-6789-abcd-efgh-ijkm\n");
+        EXPECT_EQ(shown != std::string::npos, c.outputIsTerminal && !c.randomFails) << r.out;
+        EXPECT_EQ(r.err.find("2345"), std::string::npos);
+        if (shown != std::string::npos) {
+            EXPECT_EQ(r.out.find("2345", shown + 8), std::string::npos) << "shown once";
+            EXPECT_NE(r.out.find("Its fingerprint: 124-604\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.err.find("written the key down"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(randomCalls, c.outputIsTerminal ? 1 : 0);
+        if (c.set) {
+            ASSERT_EQ(r.status, ExitStatus::Ok) << r.err;
+            EXPECT_EQ(store.writes(), (std::vector<NamedValue>{{u"unique key", made}}));
+            EXPECT_EQ(backups.size(), 1u);
+        } else {
+            // The question, when asked, stands before the error line.
+            EXPECT_EQ(r.status, ExitStatus::Failure);
+            EXPECT_TRUE(r.err.ends_with("; the owner key is unchanged\n")) << r.err;
+            EXPECT_NE(r.err.find(std::string(SettingsProgramName) + ": "), std::string::npos);
+            EXPECT_TRUE(store.writes().empty());
+            EXPECT_TRUE(backups.empty());
+        }
+        backups.clear();
+    }
+    // No key is shown that a running window would keep from being set.
+    outputIsTerminal = true;
+    randomFails = false;
+    randomCalls = 0;
+    windowRunning = true;
+    input.answers = {"y"};
+    const Result refused = run({"set-owner-key", "--generate"});
+    expectUntouched(refused);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(randomCalls, 0);
+    windowRunning = false;
+
+    EXPECT_EQ(run({"set-owner-key", "--generate", "--clear"}).status, ExitStatus::Usage);
+    EXPECT_EQ(run({"show", "--generate"}).status, ExitStatus::Usage);
+}
+
 TEST_F(SettingsCommand, ShowPrintsWhatTheWindowLoads)
 {
     const Result first = run({"show"});
@@ -622,12 +706,17 @@ TEST_F(SettingsCommand, ShowPrintsWhatTheWindowLoads)
     store.put(u"MS02_name", u"web");
     const Result hidden = run({"show"});
     EXPECT_EQ(hidden.out.find("鍵"), std::string::npos);
-    for (const char* part : {"owner name:   山田\\x1B[2J\n", "owner key:    (set, 3 characters)\n",
+    for (const char* part : {"owner name:   山田\\x1B[2J\n",
+                             "owner key:    (set, 3 characters)\nfingerprint:  919-528\n",
                              "seed numbers: 12-345-6-0-0-0-0\n", "    1 '文字セット_00'",
                              "  * 2 'web': abc\n", "spread level: 0 (1 password shown)\n"})
         EXPECT_NE(hidden.out.find(part), std::string::npos) << part << "\n" << hidden.out;
-    EXPECT_NE(run({"show", "--reveal-key"}).out.find("owner key:    鍵\U0001F511!\n"),
+    EXPECT_NE(run({"show", "--reveal-key"})
+                  .out.find("owner key:    鍵\U0001F511!\nfingerprint:  919-528\n"),
               std::string::npos);
+    // Keys that give the same passwords show the same code.
+    store.put(u"unique key", u"あいう");
+    EXPECT_NE(run({"show"}).out.find("fingerprint:  709-269\n"), std::string::npos);
     EXPECT_EQ(run({"path"}).out, "/home/u/.config/Ostrel Applications/tovrik.conf\n");
 }
 

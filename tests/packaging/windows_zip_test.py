@@ -185,6 +185,19 @@ with tempfile.TemporaryDirectory() as top:
     check("integers are REG_DWORD", exported.get("mode", ("", 0))[0] == "dword", exported)
     from_registry = wine([exe["tovrik-gen"]]).stdout.decode().split()
     check("tovrik-gen.exe reads the window's key", from_registry == expected, from_registry)
+    # The key's fingerprint is the Linux build's, from the registry, the
+    # command line and tovrik-settings.exe show alike.
+    fingerprint = linux(linux_gen, ["--no-store", "--owner-key", "長い鍵 long key",
+                                    "--fingerprint"], empty_config).stdout.decode().split()
+    got = wine([exe["tovrik-gen"], "--fingerprint"]).stdout.decode().split()
+    check("tovrik-gen.exe --fingerprint of the stored key", got == fingerprint, got)
+    shown = wine([exe["tovrik-settings"], "show"]).stdout.decode()
+    check("tovrik-settings.exe show prints it", len(fingerprint) == 1 and
+          f"fingerprint:  {fingerprint[0]}" in shown, shown)
+    for key, code in (("ひみつの鍵", "142-541"), ("あいう", "709-269"), ("BDF", "709-269")):
+        got = wine([exe["tovrik-gen"], "--no-store", "--owner-key", key,
+                    "--fingerprint"]).stdout.decode().split()
+        check(f"tovrik-gen.exe --fingerprint of {key}", got == [code], got)
 
     # 3. reg export, imported on Linux, gives the same passwords.
     config = os.path.join(top, "imported")

@@ -96,4 +96,15 @@ public:
             focused->clearFocus();
     }
     SeedEntropy seedEntropy() override { return entropy; }
+
+    // The random source: bytes 0, 1, 2, ... each time, unless it fails.
+    bool randomFails = false;
+    int randomCalls = 0;
+    bool randomBytes(std::span<std::uint8_t> bytes) override
+    {
+        ++randomCalls;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i);
+        return !randomFails;
+    }
 };

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+#include "engine/key_fingerprint.h"
 #include "settings/key_strength.h"
 #include "tests/ui/window_fixture.h"
 #include "text/control_characters.h"
+#include "text/qt_text.h"
 #include "ui/about_dlg.h"
 #include "ui/owner_key_dlg.h"
 #include "ui/system_menu.h"
@@ -156,6 +158,111 @@ TEST_F(OwnerKeyTest, AKeySetMeanwhileByAnotherProgramIsKeptAndUsed)
     EXPECT_EQ(d.model().ownerKey, u"theirs"); // the next save does not undo it
     ASSERT_EQ(seams.messages.size(), 1u);
     EXPECT_EQ(seams.messages[0].kind, QStringLiteral("warning"));
+}
+
+// The fingerprints of the key in use and of the typed one, as shown and as
+// a screen reader says them; keys that give the same passwords share one.
+TEST_F(OwnerKeyTest, FingerprintsOfTheCurrentAndTheTypedKey)
+{
+    store.writeText(KeyName, u"correct horse battery staple");
+    CVeldraDlg& d = start();
+    setKeyFromMenu(d, [](COwnerKeyDlg& key) {
+        EXPECT_TRUE(key.currentLabel->isVisibleTo(&key));
+        EXPECT_EQ(key.currentLabel->text(), QStringLiteral("今のキーの指紋: 532-335"));
+        EXPECT_EQ(key.currentLabel->accessibleName(), QStringLiteral("今のキーの指紋 5 3 2 3 3 5"));
+        EXPECT_EQ(key.fingerprintLabel->text(), QString());
+        const std::pair<QString, QString> typed[] = {
+            {QStringLiteral("BDF"), QStringLiteral("709-269")},
+            {QStringLiteral("あいう"), QStringLiteral("709-269")},
+            {QStringLiteral("a"), QStringLiteral("788-022")},
+        };
+        for (const auto& [text, code] : typed) {
+            key.keyEdit->clear();
+            // What QTest cannot type arrives as from an input method.
+            if (text.front().unicode() < 0x80)
+                enter(key.keyEdit, text);
+            else
+                key.keyEdit->insert(text);
+            EXPECT_EQ(key.fingerprintLabel->text(), QStringLiteral("キーの指紋: ") + code);
+            EXPECT_TRUE(key.keyEdit->accessibleDescription().endsWith(
+                QStringLiteral("キーの指紋 ") + toQ(spokenFingerprint(fromQ(code)))))
+                << key.keyEdit->accessibleDescription().toStdString();
+        }
+        key.keyEdit->clear();
+        EXPECT_EQ(key.fingerprintLabel->text(), QString());
+        return int(QDialog::Rejected);
+    });
+    // No key yet: nothing to compare with.
+    store = MemorySettingsStore();
+    CVeldraDlg& first = start();
+    setKeyFromMenu(first, [](COwnerKeyDlg& key) {
+        EXPECT_FALSE(key.currentLabel->isVisibleTo(&key));
+        return int(QDialog::Rejected);
+    });
+}
+
+// "キーを作る" fills both entries with a key shown as it is; the key is
+// stored only once the user says it is written down.
+TEST_F(OwnerKeyTest, AMadeKeyIsStoredOnlyOnceWrittenDown)
+{
+    const QString made = QStringLiteral("2345-6789-abcd-efgh-ijkm");
+    store.writeText(KeyName, u"old");
+    CVeldraDlg& d = start();
+    store.clearWrites();
+    for (const bool writtenDown : {false, true}) {
+        SCOPED_TRACE(writtenDown);
+        seams.messages.clear();
+        seams.confirmAnswer = writtenDown;
+        bool stillOpen = false;
+        setKeyFromMenu(d, [&](COwnerKeyDlg& key) {
+            EXPECT_EQ(key.generateButton->text(), QStringLiteral("キーを作る(&G)"));
+            EXPECT_FALSE(key.writeDownLabel->isVisibleTo(&key));
+            key.generateButton->click();
+            EXPECT_EQ(key.keyEdit->text(), made);
+            EXPECT_EQ(key.repeatEdit->text(), made);
+            EXPECT_EQ(key.keyEdit->echoMode(), QLineEdit::Normal);
+            EXPECT_EQ(key.repeatEdit->echoMode(), QLineEdit::Normal);
+            EXPECT_TRUE(key.writeDownLabel->isVisibleTo(&key));
+            EXPECT_EQ(key.fingerprintLabel->text(), QStringLiteral("キーの指紋: 124-604"));
+            EXPECT_EQ(key.focusWidget(), key.keyEdit);
+            QTest::keyClick(key.keyEdit, Qt::Key_Return);
+            stillOpen = key.isVisible();
+            return key.result();
+        });
+        // One question, whether it is written down; none on its strength.
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].kind, QStringLiteral("confirm"));
+        EXPECT_EQ(seams.messages[0].caption, QStringLiteral("書き留めた(&W)"));
+        EXPECT_EQ(seams.messages[0].text.indexOf(made), -1);
+        EXPECT_EQ(stillOpen, !writtenDown);
+        EXPECT_EQ(text(KeyName), writtenDown ? fromQ(made) : u"old");
+    }
+    EXPECT_EQ(seams.randomCalls, 2);
+}
+
+TEST_F(OwnerKeyTest, AnEditedMadeKeyIsHiddenAgainAndAFailedSourceMakesNone)
+{
+    CVeldraDlg& d = start();
+    setKeyFromMenu(d, [](COwnerKeyDlg& key) {
+        key.generateButton->click();
+        QTest::keyClick(key.keyEdit, Qt::Key_End);
+        QTest::keyClicks(key.keyEdit, QStringLiteral("x"));
+        EXPECT_EQ(key.keyEdit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(key.repeatEdit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(key.repeatEdit->text(), QString());
+        EXPECT_FALSE(key.writeDownLabel->isVisibleTo(&key));
+        return int(QDialog::Rejected);
+    });
+    seams.randomFails = true;
+    setKeyFromMenu(d, [](COwnerKeyDlg& key) {
+        key.generateButton->click();
+        EXPECT_EQ(key.keyEdit->text(), QString());
+        EXPECT_EQ(key.keyEdit->echoMode(), QLineEdit::Password);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(text(KeyName).empty());
 }
 
 bool aboutNotesAnEmptyKey(FakeSeams& seams, CVeldraDlg& d)

@@ -235,6 +235,33 @@ def test_list_is_normalised_as_the_window_does(driver):
     check(page.shown_passwords() == expected_passwords(case), "passwords from all 200")
 
 
+# Keys and their fingerprints as the engine's tests fix them; the page must
+# show the same code as tovrik-gen --fingerprint.
+FINGERPRINTS = [("a", "788-022"), ("ひみつの鍵", "142-541"), ("BDF", "709-269"),
+                ("あいう", "709-269"), ("correct horse battery staple", "532-335")]
+
+
+def test_fingerprint_follows_the_typed_key(driver):
+    page = Page(driver)
+    check(page.el("key-fingerprint-shown").text == "", "no fingerprint for the empty key")
+    for key, code in FINGERPRINTS:
+        page.type("owner-key", key)
+        shown = page.el("key-fingerprint-shown").text
+        check(shown == f"キーの指紋: {code}", f"{key!r}: shown {shown!r}")
+        gen = subprocess.run([GEN, "--no-store", "--owner-key", key, "--fingerprint"],
+                             check=True, capture_output=True).stdout.decode("utf-8")
+        check(gen == code + "\n", f"{key!r}: tovrik-gen says {gen!r}")
+        # A screen reader says it with the key field, digit by digit.
+        spoken = page.js("return arguments[0].textContent",
+                         page.el("key-fingerprint-spoken"))
+        check(spoken == "キーの指紋 " + " ".join(code.replace("-", "")), f"spoken {spoken!r}")
+        check(page.el("owner-key").get_attribute("aria-describedby") == "key-fingerprint",
+              "the key field is described by its fingerprint")
+    page.type("owner-key", "")
+    check(page.js("return arguments[0].textContent", page.el("key-fingerprint")) == "",
+          "the fingerprint goes with the key")
+
+
 def test_report_and_copy_buttons(driver):
     case = dict(owner_name="山田", numbers=["1", "2", "3", "4", "5", "6", "3000000000"], spread=3,
                 complexity=True, length="12")

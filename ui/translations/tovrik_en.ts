@@ -86,6 +86,34 @@
         <source>所有者キーの確認</source>
         <translation>Owner key, repeated</translation>
     </message>
+    <message>
+        <source>キーを作る(&amp;G)</source>
+        <translation>&amp;Generate a key</translation>
+    </message>
+    <message>
+        <source>作ったキー（%1 ビット）を紙に書き留めてください。ハイフンもキーの一部です。別の機械では、このキーを入力して指紋が同じかを確かめます。</source>
+        <translation>Write the generated key (%1 bits) down on paper; the hyphens are part of it. On another machine, type the key in and check that its fingerprint is the same.</translation>
+    </message>
+    <message>
+        <source>今のキーの指紋</source>
+        <translation>Fingerprint of the current key</translation>
+    </message>
+    <message>
+        <source>キーの指紋</source>
+        <translation>Key fingerprint</translation>
+    </message>
+    <message>
+        <source>システムの乱数を得られなかったため、キーを作れませんでした。</source>
+        <translation>No key could be generated: the system&apos;s random source failed.</translation>
+    </message>
+    <message>
+        <source>作ったキーを書き留めましたか？ 書き留めていないと、別の機械で同じパスワードを作れず、この機械の設定が失われるとパスワードも失われます。</source>
+        <translation>Have you written the generated key down? Without it, no other machine can make the same passwords, and if this machine&apos;s settings are lost, so are the passwords.</translation>
+    </message>
+    <message>
+        <source>書き留めた(&amp;W)</source>
+        <translation>&amp;Written down</translation>
+    </message>
 </context>
 <context>
     <name>CVeldraDlg</name>
