@@ -27,9 +27,8 @@ CharGroup allowedCharacters(const SiteRules& rules)
 
 std::u16string ruleCharList(const SiteRules& rules)
 {
-    CharGroup group = allowedCharacters(rules);
-    if (group.anyCharacter)
-        group |= printableAscii();
+    const CharGroup allowed = allowedCharacters(rules);
+    const CharGroup group = allowed.anyCharacter ? printableAscii() : allowed;
     std::u16string characters;
     for (char16_t c = 0; c < 128; ++c)
         if (group.ascii[c])

@@ -343,7 +343,11 @@ void appendNumber(std::u16string& out, int value)
 CharGroup& CharGroup::operator|=(const CharGroup& other)
 {
     anyCharacter = anyCharacter || other.anyCharacter;
-    ascii |= other.ascii;
+    // Any character holds every other: one form for equal groups.
+    if (anyCharacter)
+        ascii.reset();
+    else
+        ascii |= other.ascii;
     return *this;
 }
 

@@ -20,7 +20,7 @@
 // any character at all ("unicode").
 struct CharGroup {
     bool anyCharacter = false;
-    std::bitset<128> ascii; // only U+0020..U+007E are ever set
+    std::bitset<128> ascii; // only U+0020..U+007E are ever set; none with anyCharacter
 
     bool empty() const { return !anyCharacter && ascii.none(); }
     bool contains(char16_t unit) const { return anyCharacter || (unit < 128 && ascii[unit]); }

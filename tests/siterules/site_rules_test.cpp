@@ -112,6 +112,8 @@ TEST(ParseSiteRules, PrintedRulesParseBackToThemselves)
     for (std::u16string_view text :
          {u"minlength: 10; maxlength: 15; required: lower; required: [-]; allowed: []a-]",
           u"required: special; required: [ ]; allowed: unicode; max-consecutive: 1",
+          // "unicode" holds the other classes of its group.
+          u"required: upper, unicode; allowed: ascii-printable, unicode, []a-]",
           u"allowed: [!\"#$%&'()*+,./:;<=>?@[\\^_`{|}~]"}) {
         const ParsedRules parsed = parseSiteRules(text);
         ASSERT_TRUE(parsed) << narrow(text);
