@@ -57,7 +57,7 @@ inline void checkCommandOutcome(ExitStatus status, const std::string& out, const
                                 std::string_view program)
 {
     FUZZ_CHECK(status == ExitStatus::Ok || status == ExitStatus::Failure ||
-               status == ExitStatus::Usage);
+               status == ExitStatus::Usage || status == ExitStatus::NoFit);
     FUZZ_CHECK(isUtf8(out) && isUtf8(err));
     const std::string name(program);
     if (status == ExitStatus::Ok) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, compiles engine/ and charsets/ to WebAssembly with
-# emscripten and puts the one-file offline page together. Prints the page's
-# path as its last line.
+# Installs what is missing, compiles engine/, charsets/ and siterules/ to
+# WebAssembly with emscripten and puts the one-file offline page together.
+# Prints the page's path as its last line.
 # Usage: web.sh [BUILD_DIR]   (default: build-web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,12 +23,16 @@ export TMPDIR="$out/tmp"
 # engine/version.h as CMake makes it for the native build.
 cmake -S . -B "$out/version" -DTOVRIK_VERSION_ONLY=ON >/dev/null
 
-# Every source of the two folders; the linker drops what the page does not
+# Every source of the three folders; the linker drops what the page does not
 # reach (the clock among it: the page passes the browser's local time).
-sources=(engine/*.cpp charsets/*.cpp)
+sources=(engine/*.cpp charsets/*.cpp siterules/*.cpp)
 exports=_tovrik_input,_tovrik_seed_numbers,_tovrik_output,_tovrik_default_list_display
 exports+=,_tovrik_list_display,_tovrik_generate,_tovrik_password,_tovrik_report
 exports+=,_tovrik_fingerprint
+exports+=,_tovrik_rules,_tovrik_rules_column,_tovrik_rules_list_display,_tovrik_rules_length
+exports+=,_tovrik_rules_min_length,_tovrik_rules_max_length,_tovrik_rules_complexity
+exports+=,_tovrik_rules_check_list,_tovrik_fits,_tovrik_rules_most_broken,_tovrik_rules_broken_kind
+exports+=,_tovrik_output_length
 
 compile() {
   em++ -std=c++20 -O3 -fno-exceptions -fno-rtti -Wall -Wextra -Werror -I"$root" -I"$out/version/generated" \

@@ -14,10 +14,19 @@
 #include "engine/key_fingerprint.h"
 #include "engine/numeric_seed.h"
 #include "engine/report.h"
+#include "siterules/rule_fit.h"
+#include "siterules/site_rules.h"
 
 namespace {
 
-enum Field { OwnerNameField, OwnerKeyField, SeedTextField, ListTextField, FieldCount };
+enum Field {
+    OwnerNameField,
+    OwnerKeyField,
+    SeedTextField,
+    ListTextField,
+    RulesTextField,
+    FieldCount
+};
 
 struct Bridge {
     std::array<std::u16string, FieldCount> fields;
@@ -28,6 +37,10 @@ struct Bridge {
     std::optional<GenerationRequest> request;
     std::optional<Passwords> passwords;
     std::u16string output;
+    // The site's rules that the rules field gave at its last reading.
+    std::optional<SiteRules> rules;
+    RulesError rulesError;
+    BrokenRule::Kind mostBrokenKind = BrokenRule::MinLength;
 };
 
 Bridge bridge;
@@ -96,6 +109,12 @@ std::uint32_t* tovrik_seed_numbers()
 const char16_t* tovrik_output()
 {
     return bridge.output.data();
+}
+
+// The length of that output text, for calls that return something else.
+int tovrik_output_length()
+{
+    return static_cast<int>(bridge.output.size());
 }
 
 // The built-in list, normalised, in the form the list field shows; it
@@ -177,6 +196,108 @@ int tovrik_report(int spreadLevel, int year, int month, int day, int hour, int m
     const int units = setOutput(report);
     wipe(report);
     return units;
+}
+
+// ---- a site's rules ------------------------------------------------------
+
+// Reads the rules field: 0 when it gives rules (which the calls below then
+// use), else the number of the problem (RulesProblem), whose column
+// tovrik_rules_column gives.
+int tovrik_rules()
+{
+    ParsedRules parsed = parseSiteRules(bridge.fields[RulesTextField]);
+    bridge.rules = std::move(parsed.rules);
+    bridge.rulesError = parsed.error;
+    return bridge.rules ? 0 : static_cast<int>(parsed.error.problem);
+}
+
+int tovrik_rules_column()
+{
+    return static_cast<int>(bridge.rulesError.column);
+}
+
+// The rules' list in the form the list field shows; it becomes the field's
+// list.
+int tovrik_rules_list_display()
+{
+    if (!bridge.rules)
+        return setOutput({});
+    bridge.list = ruleCharList(*bridge.rules);
+    return setOutput(makeListDisplay(bridge.list));
+}
+
+// The user's length (0: none) brought into the rules' range; 0 when the
+// rules allow no length from 4 to 99.
+int tovrik_rules_length(int userLength)
+{
+    if (!bridge.rules)
+        return 0;
+    const std::optional<int> length =
+        ruleLength(*bridge.rules, userLength > 0 ? std::optional<int>(userLength) : std::nullopt);
+    return length.value_or(0);
+}
+
+int tovrik_rules_min_length()
+{
+    return bridge.rules ? ruleLengthRange(*bridge.rules).min : 0;
+}
+
+int tovrik_rules_max_length()
+{
+    return bridge.rules ? ruleLengthRange(*bridge.rules).max : 0;
+}
+
+int tovrik_rules_complexity()
+{
+    return bridge.rules && ruleComplexity(*bridge.rules) ? 1 : 0;
+}
+
+// Whether the list text's list serves the rules: 0 when it does; 1 when it
+// holds characters the rules do not allow, 2 when it has none of a required
+// group. The output then holds that rule's text.
+int tovrik_rules_check_list()
+{
+    if (!bridge.rules)
+        return 0;
+    const std::u16string list = listFromDisplay(bridge.fields[ListTextField], bridge.list);
+    const ListConflict conflict = checkListAgainst(*bridge.rules, list);
+    if (!conflict.broken) {
+        setOutput({});
+        return 0;
+    }
+    setOutput(describeRule(*bridge.rules, *conflict.broken));
+    return conflict.broken->kind == BrokenRule::Allowed ? 1 : 2;
+}
+
+// Whether candidate 1..16 of the last generation fits the rules.
+int tovrik_fits(int number)
+{
+    if (!bridge.rules || !bridge.passwords || number < 1 || number > PasswordCount)
+        return 0;
+    return fitsRules(*bridge.rules, (*bridge.passwords)[static_cast<std::size_t>(number - 1)]) ? 1
+                                                                                               : 0;
+}
+
+// When no candidate fits: how many break the rule that most break, 0 when
+// one fits. The output holds that rule's text, and tovrik_rules_broken_kind
+// its kind (BrokenRule::Kind).
+int tovrik_rules_most_broken()
+{
+    if (!bridge.rules || !bridge.passwords)
+        return 0;
+    const FitSummary summary = summarizeFit(*bridge.rules, *bridge.passwords);
+    if (!summary.fitting.empty() || !summary.mostBroken) {
+        setOutput({});
+        return 0;
+    }
+    bridge.mostBrokenKind = summary.mostBroken->kind;
+    setOutput(describeRule(*bridge.rules, *summary.mostBroken));
+    return summary.mostBrokenCount;
+}
+
+int tovrik_rules_broken_kind()
+{
+    return static_cast<int>(bridge.mostBrokenKind);
 }
 
 } // extern "C"

@@ -7,7 +7,7 @@
   const MaxSeedNumber = 4294967295;
   // The window's number edits take no more than this.
   const WindowMaxSeedNumber = 99999;
-  const Field = { ownerName: 0, ownerKey: 1, seedText: 2, listText: 3 };
+  const Field = { ownerName: 0, ownerKey: 1, seedText: 2, listText: 3, rulesText: 4 };
 
   const $ = (id) => document.getElementById(id);
 
@@ -67,15 +67,19 @@
     number.setAttribute('aria-hidden', 'true');
     const text = document.createElement('code');
     text.id = `password-${k}`;
+    // Marks a candidate that fits the site's rules.
+    const mark = document.createElement('span');
+    mark.className = 'fit-mark';
+    mark.id = `fits-${k}`;
     const copy = document.createElement('button');
     copy.type = 'button';
     copy.textContent = t('コピー');
     copy.setAttribute('aria-label', t('パスワード %1 をコピー', k));
     copy.addEventListener('click', () =>
       copyText(text.textContent, t('パスワード %1 をコピーしました。', k)));
-    item.append(number, text, copy);
+    item.append(number, text, mark, copy);
     results.append(item);
-    passwordItems.push({ item, text });
+    passwordItems.push({ item, text, mark });
   }
 
   // ---- the engine -------------------------------------------------------
@@ -175,6 +179,73 @@
     return $('char-list').value.replace(/\r?\n/g, '\r\n');
   }
 
+  // ---- a site's rules ------------------------------------------------------
+
+  // What the engine says of a refused rules text, by its problem number.
+  const RulesProblems = [
+    '',
+    'ここにはルール (minlength、maxlength、max-consecutive、required、allowed) が来るはずです',
+    '不明なルールです。ルールは minlength、maxlength、max-consecutive、required、allowed です',
+    'ルール名のすぐ後に「:」が必要です',
+    'この前でルールを「;」で終える必要があります',
+    'このルールには整数を指定します',
+    '数が大きすぎます',
+    '1 以上の数を指定します',
+    'minlength が maxlength を超えています',
+    'ここには文字クラス (upper、lower、digit、special、ascii-printable、unicode、[...]) が来るはずです',
+    '不明な文字クラスです。文字クラスは upper、lower、digit、special、ascii-printable、unicode、[...] です',
+    'この「[」を閉じる「]」がありません',
+    '[ ] の中の「-」は最初か最後に置きます',
+    '[ ] の中には ASCII の表示可能な文字だけを書けます',
+  ];
+  // What to change when a rule keeps failing, by BrokenRule::Kind.
+  const RulesAdvice = [
+    'ルールが認める文字数にしてください。',
+    'ルールが認める文字数にしてください。',
+    'ルールの文字をリストにするには、ルールを入力し直してください。',
+    '文字数を増やすか複雑性をオンにすると、満たしやすくなります。',
+    '文字数を減らすか文字の多いリストにすると、同じ文字の連続が減ります。',
+  ];
+
+  function rulesText() {
+    return $('site-rules').value;
+  }
+
+  // Reads the rules field into the engine: null when it holds rules (or
+  // nothing), else the message that says where and why it is refused.
+  function readRules() {
+    writeText(Field.rulesText, rulesText());
+    const problem = engine.tovrik_rules();
+    if (!problem) return null;
+    return t('パスワードルールの %1 文字目: %2。', engine.tovrik_rules_column(),
+             t(RulesProblems[problem] || 'ルールを読めません'));
+  }
+
+  function hasRules() {
+    return rulesText().trim() !== '';
+  }
+
+  // Whether the user typed a length of their own; the rules bring it into
+  // their range, and use 16 otherwise, as tovrik-gen without --length.
+  let lengthTyped = false;
+  // The rules text that last chose the inputs.
+  let takenRules = '';
+
+  // Pasted rules choose the list, the length and complexity, which the
+  // fields then show; what the user changes after that is checked against
+  // the rules when generating.
+  function takeRules() {
+    takenRules = rulesText();
+    const error = hasRules() ? readRules() : null;
+    setFieldError([$('site-rules')], $('site-rules-error'), error || '');
+    if (error || !hasRules()) return;
+    const typed = lengthTyped ? parseWhole($('length').value, MaxLength) : null;
+    const length = engine.tovrik_rules_length(typed || 0);
+    if (length) $('length').value = String(length);
+    $('char-list').value = readOutput(engine.tovrik_rules_list_display());
+    $('complexity').checked = engine.tovrik_rules_complexity() === 1;
+  }
+
   // ---- checks, as the command-line tool makes them -------------------------
 
   // A whole decimal number up to max, or null.
@@ -224,6 +295,27 @@
     }
     setFieldError([listInput], $('char-list-error'), listError);
 
+    const rulesInput = $('site-rules');
+    let rulesError = '';
+    if (hasRules()) {
+      rulesError = readRules() || '';
+      const min = engine.tovrik_rules_min_length();
+      const max = engine.tovrik_rules_max_length();
+      if (!rulesError && min > max) {
+        rulesError = t('ルールが認める文字数は %1 から %2 までの範囲にありません。', MinLength, MaxLength);
+      } else if (!rulesError && length !== null && (length < min || length > max)) {
+        rulesError = t('ルールが認める文字数は %1 から %2 までです。文字数をこの範囲にしてください。', min, max);
+      } else if (!rulesError && !listError) {
+        writeText(Field.listText, listFieldText());
+        const conflict = engine.tovrik_rules_check_list();
+        const rule = readOutput(engine.tovrik_output_length());
+        if (conflict === 1) rulesError = t('文字リストにルール「%1」にない文字があります。', rule);
+        if (conflict === 2) rulesError = t('文字リストにルール「%1」の文字がありません。', rule);
+      }
+      if (rulesError) fail(rulesInput, rulesError);
+    }
+    setFieldError([rulesInput], $('site-rules-error'), rulesError);
+
     const numbers = [];
     const badNumbers = [];
     const largeNumbers = [];
@@ -259,7 +351,7 @@
       stringSeedMode: stringMode(),
       seedText: $('seed-text').value,
       seedNumbers: numbers,
-      complexity: $('complexity').checked,
+      complexity: $('complexity').checked || (hasRules() && engine.tovrik_rules_complexity() === 1),
       charList: listFieldText(),
       length,
     };
@@ -270,16 +362,21 @@
   let shownLevel = -1; // the spread level of the shown results; -1: none
 
   function clearResults() {
-    for (const { item, text } of passwordItems) {
+    for (const { item, text, mark } of passwordItems) {
       text.textContent = '';
+      mark.textContent = '';
+      item.classList.remove('fits');
       item.hidden = true;
     }
+    $('rules-status').textContent = '';
     shownLevel = -1;
     reportButton.disabled = true;
   }
 
   function generate() {
     copyStatus.textContent = '';
+    // Rules typed and submitted with Enter choose the inputs first.
+    if (rulesText() !== takenRules) takeRules();
     const request = readRequest();
     if (!request) {
       clearResults();
@@ -298,6 +395,29 @@
     });
     shownLevel = level;
     reportButton.disabled = false;
+    if (hasRules()) markFitting();
+  }
+
+  // Marks the candidates that fit the rules, and says which do among all
+  // sixteen (the first is tovrik-gen's pick), or why none does.
+  function markFitting() {
+    const fitting = [];
+    passwordItems.forEach(({ item, mark }, i) => {
+      const fits = engine.tovrik_fits(i + 1) === 1;
+      if (fits) fitting.push(i + 1);
+      mark.textContent = fits && !item.hidden ? t('適合') : '';
+      item.classList.toggle('fits', fits && !item.hidden);
+    });
+    if (fitting.length) {
+      $('rules-status').textContent = t('ルールに合う候補: %1 (最初の候補は %2)',
+                                        fitting.join(t('、')), fitting[0]);
+      return;
+    }
+    const count = engine.tovrik_rules_most_broken();
+    const rule = readOutput(engine.tovrik_output_length());
+    $('rules-status').textContent =
+      t('%1 個の候補のどれもルールに合いません。最も多く満たされなかったのは「%2」です (%1 個中 %3 個)。',
+        PasswordCount, rule, count) + ' ' + t(RulesAdvice[engine.tovrik_rules_broken_kind()] || '');
   }
 
   function reportText() {
@@ -370,6 +490,12 @@
   $('owner-key').addEventListener('change', showFingerprint);
   $('show-key').addEventListener('change', () => {
     $('owner-key').type = $('show-key').checked ? 'text' : 'password';
+  });
+  $('site-rules').addEventListener('change', () => {
+    if (engine) takeRules();
+  });
+  $('length').addEventListener('input', () => {
+    lengthTyped = true;
   });
   $('char-list').addEventListener('change', () => {
     if (engine) $('char-list').value = listDisplay(listFieldText());

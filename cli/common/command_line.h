@@ -18,6 +18,7 @@ enum class ExitStatus : int {
     Usage = 2,           // a bad command line
     UnreadableStore = 3, // the store exists but cannot be read (tovrik-gen)
     OutputFailed = 4,    // standard output could not be written
+    NoFit = 5,           // no candidate fits the site's rules (tovrik-gen)
 };
 
 // A bad command line. The message never quotes a value given on it: that

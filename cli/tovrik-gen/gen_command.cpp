@@ -1,9 +1,12 @@
 #include "cli/tovrik-gen/gen_command.h"
 
+#include <cstdio>
+
 #include "cli/common/display_text.h"
 #include "cli/common/store_help.h"
 #include "cli/tovrik-gen/gen_inputs.h"
 #include "cli/tovrik-gen/gen_options.h"
+#include "cli/tovrik-gen/gen_rules.h"
 #include "engine/key_fingerprint.h"
 #include "engine/local_time.h"
 #include "engine/report.h"
@@ -26,7 +29,9 @@ QString applicationDescription()
                "\n"
                "Exit status: %2 on success; %3 if the character list is empty, if no owner key\n"
                "was read%4; %5 on bad usage;\n"
-               "%6 if the store exists but cannot be read; %7 if the output cannot be written.")
+               "%6 if the store exists but cannot be read; %7 if the output cannot be written;\n"
+               "%8 if none of the candidates fits the rules (the message names the rule that\n"
+               "failed most often and what to change).")
         .arg(storePlaceHelp())
         .arg(exitCode(ExitStatus::Ok))
         .arg(exitCode(ExitStatus::Failure))
@@ -35,7 +40,8 @@ QString applicationDescription()
                  : QStringLiteral(", or if the store is not safe to use\n(%1)").arg(unsafe))
         .arg(exitCode(ExitStatus::Usage))
         .arg(exitCode(ExitStatus::UnreadableStore))
-        .arg(exitCode(ExitStatus::OutputFailed));
+        .arg(exitCode(ExitStatus::OutputFailed))
+        .arg(exitCode(ExitStatus::NoFit));
 }
 
 // One run of tovrik-gen over its parsed command line: the inputs as the
@@ -58,8 +64,15 @@ public:
             printFingerprint(inputs.request.ownerKey);
             return ExitStatus::Ok;
         }
+        const std::optional<SiteRules> rules = chosenRules(parser_, options_, inputs.request);
+        if (rules)
+            applyRules(*rules, parser_, options_, inputs.request);
         const Passwords passwords = generate(inputs.request);
-        if (parser_.isSet(options_.report))
+        if (rules)
+            printFitting(fittingCandidates(*rules, passwords, inputs.request), passwords);
+        else if (parser_.isSet(options_.allFitting))
+            printNumbered(passwords);
+        else if (parser_.isSet(options_.report))
             printReport(inputs, passwords);
         else
             printPasswords(passwords, inputs.spreadLevel);
@@ -93,6 +106,35 @@ private:
             write(password);
             out_ << '\n';
         }
+    }
+
+    // The first candidate that fits; with --all every one, numbered.
+    void printFitting(const std::vector<int>& fitting, const Passwords& passwords) const
+    {
+        if (!parser_.isSet(options_.allFitting)) {
+            write(passwords[static_cast<std::size_t>(fitting.front() - 1)]);
+            out_ << '\n';
+            return;
+        }
+        for (int number : fitting)
+            printNumbered(number, passwords[static_cast<std::size_t>(number - 1)]);
+    }
+
+    // Every candidate: without rules, every one fits.
+    void printNumbered(const Passwords& passwords) const
+    {
+        for (int number = 1; number <= PasswordCount; ++number)
+            printNumbered(number, passwords[static_cast<std::size_t>(number - 1)]);
+    }
+
+    // "%2d: password", numbered as the report numbers its lines.
+    void printNumbered(int number, const std::u16string& password) const
+    {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%2d: ", number);
+        out_ << digits;
+        write(password);
+        out_ << '\n';
     }
 
     void printReport(const GenInputs& inputs, const Passwords& passwords) const

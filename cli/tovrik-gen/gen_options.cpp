@@ -4,6 +4,7 @@
 #include "cli/common/command_line.h"
 #include "cli/common/secret_input.h"
 #include "settings/store_identity.h"
+#include "siterules/rule_fit.h"
 #include "text/qt_text.h"
 
 GenOptions::GenOptions()
@@ -47,14 +48,31 @@ GenOptions::GenOptions()
           "NAME"),
       fingerprint("fingerprint",
                   "Print the owner key's fingerprint instead, the six digits that the window and "
-                  "tovrik-settings show: the same on every machine that holds the same key.")
+                  "tovrik-settings show: the same on every machine that holds the same key."),
+      rules("rules",
+            QStringLiteral("A site's password rules in the language of the HTML passwordrules "
+                           "attribute, e.g. 'minlength: 10; required: upper; required: digit; "
+                           "allowed: lower'. The candidates are drawn from the rules' characters "
+                           "and length (%1 where the rules allow it) with complexity when two or "
+                           "more classes are required; --list, --set, --length and --complex "
+                           "still apply and must agree with the rules. Prints the first "
+                           "candidate that fits.")
+                .arg(DefaultRuleLength),
+            "RULES"),
+      rulesFile("rules-file",
+                "The rules of each site: one line per seed text, the seed (or, in numeric seed "
+                "mode, the numbers as A-B-C-D-E-F-G), a tab and its rules; lines starting with "
+                "'#' are comments. A seed without a line has no rules.",
+                "FILE"),
+      allFitting("all", "With rules: print every candidate that fits, each after its number.")
 {
 }
 
 QList<QCommandLineOption> GenOptions::all() const
 {
-    return {ownerName, ownerKey, askOwnerKey, seed,   numbers, length, complex,
-            set,       list,     spread,      report, noStore, app,    fingerprint};
+    return {ownerName, ownerKey, askOwnerKey, seed,       numbers,    length,
+            complex,   set,      list,        spread,     report,     noStore,
+            app,       rules,    rulesFile,   allFitting, fingerprint};
 }
 
 void checkUsage(const QCommandLineParser& parser, const GenOptions& options)
@@ -71,6 +89,11 @@ void checkUsage(const QCommandLineParser& parser, const GenOptions& options)
         throw UsageError{"--fingerprint and --report cannot be used together"};
     if (parser.isSet(options.app) && parser.isSet(options.noStore))
         throw UsageError{"--app and --no-store cannot be used together"};
+    if (parser.isSet(options.rules) && parser.isSet(options.rulesFile))
+        throw UsageError{"--rules and --rules-file cannot be used together"};
+    if (parser.isSet(options.allFitting) && !parser.isSet(options.rules) &&
+        !parser.isSet(options.rulesFile))
+        throw UsageError{"--all needs --rules or --rules-file"};
     if (parser.isSet(options.app) && !isProgramName(parser.value(options.app)))
         throw UsageError{BadProgramNameMessage};
 }

@@ -30,11 +30,14 @@ struct GenOptions {
     QCommandLineOption noStore;
     QCommandLineOption app;
     QCommandLineOption fingerprint;
+    QCommandLineOption rules;
+    QCommandLineOption rulesFile;
+    QCommandLineOption allFitting; // --all
 
     // Every option, in the order the help lists them.
     QList<QCommandLineOption> all() const;
 };
 
 // Throws a UsageError for positional arguments, options that exclude each
-// other, and an --app that names no program.
+// other, an --all without rules, and an --app that names no program.
 void checkUsage(const QCommandLineParser& parser, const GenOptions& options);

@@ -57,6 +57,32 @@ ERRORS = [
 ]
 
 
+# Sites' rules pasted into the rules field: the page marks the candidates
+# that fit, and the first of them is tovrik-gen's pick for the same rules.
+RULE_CASES = [
+    dict(name="a bank's rules", owner_key="k", seed="bank",
+         rules="minlength: 8; maxlength: 32; required: lower, upper; required: digit; "
+               "allowed: [!@#$%^&*]", want_length="16"),
+    dict(name="a typed length brought into the rules' range", seed="airline", length="12",
+         rules="minlength: 6; maxlength: 8; required: digit; allowed: upper, lower",
+         want_length="8"),
+    dict(name="numeric seed, custom class, repeats", numbers=["1", "2", "3", "4", "5", "6", "7"],
+         rules="required: upper; required: [#-]; max-consecutive: 1; allowed: digit",
+         want_length="16"),
+]
+
+
+def rules_gen_args(case, everyone=False):
+    args = [GEN, "--no-store", "--rules", case["rules"], "--length", case["want_length"]]
+    for key, option in (("owner_name", "--owner-name"), ("owner_key", "--owner-key"),
+                        ("seed", "--seed")):
+        if case.get(key) is not None:
+            args += [option, case[key]]
+    if case.get("numbers"):
+        args += ["--numbers", "-".join(case["numbers"])]
+    return args + (["--all"] if everyone else [])
+
+
 def gen_args(case, report=False):
     args = [GEN, "--no-store"]
     for key, option in (("owner_name", "--owner-name"), ("owner_key", "--owner-key"),
@@ -185,6 +211,61 @@ def test_passwords_match_tovrik_gen(driver):
         check(bool(note) == bool(case.get("note")), f"{case['name']}: note {note!r}")
         if case.get("note"):
             check("99999" in note and "1、2、5" in note, f"note names the numbers: {note!r}")
+
+
+def fill_rules(page, rules):
+    """Types the rules and leaves the field, which takes them."""
+    page.type("site-rules", rules)
+    page.el("owner-name").click()
+
+
+def marked(page):
+    return [k for k in range(1, 17) if page.el(f"fits-{k}").text]
+
+
+def test_rules_pick_matches_tovrik_gen(driver):
+    for case in RULE_CASES:
+        page = Page(driver)
+        page.fill(case)
+        fill_rules(page, case["rules"])
+        check(page.el("length").get_attribute("value") == case["want_length"],
+              f"{case['name']}: length {page.el('length').get_attribute('value')}")
+        page.el("generate").click()
+        check(page.el("message").text == "", f"{case['name']}: {page.el('message').text!r}")
+        numbered = subprocess.run(rules_gen_args(case, True), check=True,
+                                  capture_output=True).stdout.decode().splitlines()
+        want = [int(line[:2]) for line in numbered]
+        check(marked(page) == want, f"{case['name']}: marked {marked(page)}, tovrik-gen {want}")
+        pick = subprocess.run(rules_gen_args(case), check=True,
+                              capture_output=True).stdout.decode().rstrip("\n")
+        first = page.js("return arguments[0].textContent", page.el(f"password-{want[0]}"))
+        check(first == pick, f"{case['name']}: page {first!r}, tovrik-gen {pick!r}")
+        check(f"最初の候補は {want[0]}" in page.el("rules-status").text,
+              f"{case['name']}: {page.el('rules-status').text!r}")
+
+
+def test_rules_that_are_refused_or_never_met(driver):
+    for rules, length, words in (
+            ("minlength: 8; required: uper", None, "パスワードルールの 25 文字目: 不明な文字クラス"),
+            ("allowed: [a-z]", None, "パスワードルールの 12 文字目"),
+            ("minlength: 10; maxlength: 12; allowed: lower", "20", "10 から 12 まで"),
+            ("maxlength: 3", None, "4 から 99 までの範囲にありません")):
+        page = Page(driver)
+        fill_rules(page, rules)
+        if length:
+            page.type("length", length)
+        page.el("generate").click()
+        check(words in page.el("message").text, f"{rules}: {page.el('message').text!r}")
+        check(page.el("site-rules").get_attribute("aria-invalid") == "true", f"{rules}: invalid")
+        check(page.shown_passwords() == [], f"{rules}: no passwords")
+
+    # Rules that no candidate meets: no mark, and the rule failed most often.
+    page = Page(driver)
+    fill_rules(page, "minlength: 20; allowed: [xy]; max-consecutive: 1")
+    page.el("generate").click()
+    check(marked(page) == [], "no candidate marked")
+    status = page.el("rules-status").text
+    check("どれもルールに合いません" in status and "max-consecutive: 1" in status, status)
 
 
 def test_errors_show_a_message_and_no_passwords(driver):
