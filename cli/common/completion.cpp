@@ -6,14 +6,20 @@
 
 namespace {
 
-// A description short enough for a menu: its first sentence or clause, on
-// one line, without the full stop.
+// A description short enough for a menu: its first sentence or clause
+// (outside parentheses), on one line, without the full stop.
 QString shortDescription(const QString& text)
 {
     QString line = text.simplified();
-    static const QRegularExpression end(QStringLiteral("[.;:] "));
-    if (const QRegularExpressionMatch m = end.match(line); m.hasMatch())
-        line.truncate(m.capturedStart());
+    int depth = 0;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QChar c = line[i];
+        depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        if (depth == 0 && (c == u'.' || c == u';') && line[i + 1] == u' ') {
+            line.truncate(i);
+            break;
+        }
+    }
     if (line.endsWith(u'.'))
         line.chop(1);
     return line;

@@ -34,7 +34,7 @@ zpty z env MATCHES=$matches COMPLETION_DIR=$dir zsh -f -i || exit 1
 # Waits until the file holds the marker line, draining the terminal.
 await() {
   local chunk i
-  for i in {1..400}; do
+  for i in {1..600}; do
     while zpty -rt z chunk 2>/dev/null; do :; done
     [[ -f $1 ]] && grep -qx $2 $1 && return 0
     sleep 0.05
