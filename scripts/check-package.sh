@@ -42,9 +42,17 @@ usr/share/tovrik/translations/tovrik_en.qm"
 for size in 16 32 48 64 128 256; do
   expected+=$'\n'"usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
 done
+programs=(tovrik-gen)
 if [ -e "$build/cli/tovrik-settings" ]; then
   expected+=$'\n'"usr/bin/tovrik-settings"$'\n'"usr/share/man/man1/tovrik-settings.1.gz"
+  programs+=(tovrik-settings)
 fi
+# Each command-line program's completion, where bash, zsh and fish look.
+for program in "${programs[@]}"; do
+  expected+=$'\n'"usr/share/bash-completion/completions/$program"
+  expected+=$'\n'"usr/share/zsh/vendor-completions/_$program"
+  expected+=$'\n'"usr/share/fish/vendor_completions.d/$program.fish"
+done
 actual=$(cd "$work/root" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 diff <(LC_ALL=C sort <<<"$expected") <(echo "$actual") || fail "unexpected package contents"
 # help2man reads tovrik-gen --help under a UTF-8 locale: its Japanese is

@@ -7,11 +7,13 @@ set -euo pipefail
 declare -A groups
 # The build (zxcvbn estimates owner keys; lupdate and lrelease make the
 # window's translations; help2man makes tovrik-gen's manual page, so that
-# every install has each program's page, which man-db reads), the tests, the
+# every install has each program's page, which man-db reads), the tests (bash
+# with bash-completion, zsh and fish run the programs' completions), the
 # benchmarks and the window under Xvfb.
 groups[build]="cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools libxcb1-dev
   help2man man-db
+  bash-completion zsh fish
   libgtest-dev libgmock-dev libbenchmark-dev libzxcvbn-dev
   clang-format
   fonts-ipafont-gothic fonts-noto-cjk

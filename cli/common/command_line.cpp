@@ -5,6 +5,7 @@
 #include "cli/common/arguments.h"
 #include "cli/common/display_text.h"
 #include "engine/version.h"
+#include "settings/program_names.h"
 #include "text/qt_text.h"
 
 namespace {
@@ -43,14 +44,36 @@ CommandLine::CommandLine(std::string_view program, std::string_view usage,
             QStringLiteral("Show this help and exit.")),
       helpAll_(QStringLiteral("help-all")),
       version_(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-               QStringLiteral("Show the version and exit."))
+               QStringLiteral("Show the version and exit.")),
+      completion_(QStringLiteral("completion"),
+                  QStringLiteral("Print the script that completes this program's command line "
+                                 "in SHELL (%1) and exit.")
+                      .arg(ShellNames.join(QStringLiteral(", "))),
+                  QStringLiteral("SHELL"))
 {
     // "-owner-key" is "--owner-key", never seven one-letter options.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(description);
     // --help-all, which Qt's own help option brings, says the same here.
     helpAll_.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser_.addOptions({help_, helpAll_, version_});
+    addOptions({help_, helpAll_, version_, completion_});
+    options_.back().value = CompletionValue::Choice; // --completion's shells
+    options_.back().choices = ShellNames;
+}
+
+void CommandLine::addOptions(const QList<QCommandLineOption>& options)
+{
+    parser_.addOptions(options);
+    for (const QCommandLineOption& option : options)
+        if (!(option.flags() & QCommandLineOption::HiddenFromHelp))
+            options_.push_back(completionOptionOf(option));
+}
+
+void CommandLine::setCompletionValue(const QCommandLineOption& option, CompletionValue value)
+{
+    for (CompletionOption& o : options_)
+        if (o.names == option.names())
+            o.value = value;
 }
 
 std::optional<ExitStatus> CommandLine::parse(const std::vector<std::string>& args,
@@ -75,6 +98,14 @@ std::optional<ExitStatus> CommandLine::parse(const std::vector<std::string>& arg
         out << program_ << ' ' << TovrikVersion << '\n';
         return finish(out, err);
     }
+    if (parser_.isSet(completion_)) {
+        const std::optional<Shell> shell = shellNamed(parser_.value(completion_));
+        if (!shell)
+            return usageError(err, "--completion takes " +
+                                       ShellNames.join(QStringLiteral(", ")).toStdString());
+        out << completionScript(completionTables(), *shell);
+        return finish(out, err);
+    }
     return std::nullopt;
 }
 
@@ -91,6 +122,17 @@ ExitStatus CommandLine::usageError(std::ostream& err, std::string_view message) 
 {
     printMessage(err, program_, std::string(message) + " (see --help)");
     return ExitStatus::Usage;
+}
+
+CompletionTables CommandLine::completionTables() const
+{
+    CompletionTables tables;
+    tables.program = toQ(std::string_view(program_));
+    tables.options = options_;
+    tables.commands = commands_;
+    tables.setNamesProgram = toQ(SettingsProgramName);
+    tables.storeOption = storeOption_;
+    return tables;
 }
 
 // Qt's help under a usage line that names the program whatever argv[0] is.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/common/completion.h"
+
 // What tovrik-gen and tovrik-settings share of a command line: their exit
 // statuses, their errors and messages, and the parsing of their arguments.
 
@@ -47,11 +49,21 @@ public:
     QCommandLineParser& parser() { return parser_; }
     std::string_view program() const { return program_; }
 
+    // The program's own options, which the parser takes and the shell
+    // completion offers, and what a shell offers for an option's value
+    // (unless set: by the value's name, see completionValueNamed).
+    void addOptions(const QList<QCommandLineOption>& options);
+    void setCompletionValue(const QCommandLineOption& option, CompletionValue value);
+    // The program's commands, for the shell completion, and the option that
+    // names the store whose sets it offers.
+    void setCommands(std::vector<CompletionCommand> commands) { commands_ = std::move(commands); }
+    void setStoreOption(const QCommandLineOption& option) { storeOption_ = option.names().front(); }
+
     // Decodes the arguments (raw bytes, without the program name; see
-    // decodedArguments) and parses them; --help (-h) and --version (-v) are
-    // answered here. Nothing when the program goes on with the parsed
-    // options; else the status to exit with, the help, the version or the
-    // error written.
+    // decodedArguments) and parses them; --help (-h), --version (-v) and
+    // --completion SHELL are answered here. Nothing when the program goes on
+    // with the parsed options; else the status to exit with, the help, the
+    // version, the script or the error written.
     std::optional<ExitStatus> parse(const std::vector<std::string>& args, bool argumentsAreUtf8,
                                     std::ostream& out, std::ostream& err);
 
@@ -77,6 +89,7 @@ public:
 private:
     ExitStatus usageError(std::ostream& err, std::string_view message) const;
     std::string helpText() const;
+    CompletionTables completionTables() const;
 
     std::string program_;
     std::string usage_;
@@ -84,6 +97,10 @@ private:
     QCommandLineOption help_;
     QCommandLineOption helpAll_;
     QCommandLineOption version_;
+    QCommandLineOption completion_;
+    std::vector<CompletionOption> options_; // those the help lists, in its order
+    std::vector<CompletionCommand> commands_;
+    QString storeOption_;
 };
 
 // The int a main returns.

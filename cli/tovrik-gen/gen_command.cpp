@@ -183,7 +183,9 @@ ExitStatus runGen(const std::vector<std::string>& args, std::ostream& out, std::
     const GenOptions options;
     CommandLine commandLine(GenProgramName, "[options]", applicationDescription());
     QCommandLineParser& parser = commandLine.parser();
-    parser.addOptions(options.all());
+    commandLine.addOptions(options.all());
+    commandLine.setCompletionValue(options.set, CompletionValue::SetName);
+    commandLine.setStoreOption(options.app);
     if (const auto done = commandLine.parse(args, env.argumentsAreUtf8, out, err))
         return *done;
     const GenCommand command(parser, options, env, out, err);

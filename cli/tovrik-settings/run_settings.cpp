@@ -60,6 +60,25 @@ QString description(const std::vector<std::unique_ptr<SettingsCommand>>& command
     return text;
 }
 
+// The commands as the shell completion offers them: each argument by its
+// name, and the options that it alone takes.
+std::vector<CompletionCommand>
+completionCommands(const std::vector<std::unique_ptr<SettingsCommand>>& commands,
+                   const SettingsOptions& options)
+{
+    std::vector<CompletionCommand> completions;
+    for (const auto& command : commands) {
+        CompletionCommand completion{command->name(), command->description(), {}, {}};
+        for (const QCommandLineOption* option : command->options(options))
+            if (!everyCommandTakes(options, option))
+                completion.options.push_back(option->names().front());
+        for (const QString& name : command->argumentNames())
+            completion.arguments.push_back({name, completionValueNamed(name)});
+        completions.push_back(std::move(completion));
+    }
+    return completions;
+}
+
 QString commandNames(const std::vector<std::unique_ptr<SettingsCommand>>& commands)
 {
     QStringList names;
@@ -78,7 +97,8 @@ ExitStatus runSettings(const std::vector<std::string>& args, std::ostream& out, 
     CommandLine commandLine(SettingsProgramName, "COMMAND [OPTION]...", description(commands));
     QCommandLineParser& parser = commandLine.parser();
     for (const QCommandLineOption* option : allOptions(options))
-        parser.addOption(*option);
+        commandLine.addOptions({*option});
+    commandLine.setCommands(completionCommands(commands, options));
     if (const auto done = commandLine.parse(args, env.argumentsAreUtf8, out, err))
         return *done;
 
@@ -102,8 +122,8 @@ ExitStatus runSettings(const std::vector<std::string>& args, std::ostream& out, 
                                   : " takes " + argumentNames.join(u' ').toStdString())};
         for (const QCommandLineOption* option : allOptions(options)) {
             const auto takes = command.options(options);
-            if (option == &options.app)
-                continue; // every command takes it
+            if (everyCommandTakes(options, option))
+                continue;
             if (parser.isSet(*option) &&
                 std::find(takes.begin(), takes.end(), option) == takes.end()) {
                 QStringList owners;

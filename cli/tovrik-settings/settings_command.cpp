@@ -11,6 +11,7 @@ std::vector<std::unique_ptr<SettingsCommand>> settingsCommands()
     std::vector<std::unique_ptr<SettingsCommand>> commands;
     commands.push_back(makePathCommand());
     commands.push_back(makeShowCommand());
+    commands.push_back(makeSetNamesCommand());
     commands.push_back(makeSetOwnerKeyCommand());
     commands.push_back(makeImportCommand());
     commands.push_back(makeExportCommand());

@@ -68,6 +68,7 @@ std::vector<std::unique_ptr<SettingsCommand>> settingsCommands();
 
 std::unique_ptr<SettingsCommand> makePathCommand();
 std::unique_ptr<SettingsCommand> makeShowCommand();
+std::unique_ptr<SettingsCommand> makeSetNamesCommand();
 std::unique_ptr<SettingsCommand> makeSetOwnerKeyCommand();
 std::unique_ptr<SettingsCommand> makeImportCommand();
 std::unique_ptr<SettingsCommand> makeExportCommand();
@@ -79,6 +80,11 @@ std::unique_ptr<SettingsCommand> makeRestoreCommand();
 
 // Every option, for the check that a command takes those given.
 std::vector<const QCommandLineOption*> allOptions(const SettingsOptions& options);
+// Whether every command takes the option, whichever commands list it.
+inline bool everyCommandTakes(const SettingsOptions& options, const QCommandLineOption* option)
+{
+    return option == &options.app;
+}
 // "tovrik-settings: warning: ..." on standard error.
 void warn(const CommandInput& input, std::string_view message);
 

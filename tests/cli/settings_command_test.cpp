@@ -720,6 +720,23 @@ TEST_F(SettingsCommand, ShowPrintsWhatTheWindowLoads)
     EXPECT_EQ(run({"path"}).out, "/home/u/.config/Ostrel Applications/tovrik.conf\n");
 }
 
+TEST_F(SettingsCommand, SetNamesPrintsOnlyNamesThatALineCanGive)
+{
+    EXPECT_EQ(run({"set-names"}).out, "default\n");
+
+    store.put(u"unique key", u"the-key");
+    store.put(u"mojisetmax", 5);
+    store.put(u"MS02_name", u"web");
+    store.put(u"MS03_name", u"my 記号");
+    store.put(u"MS04_name", u"two\nlines");
+    store.put(u"MS05_name", u"esc\x1b[2J");
+    const Result r = run({"set-names"});
+    EXPECT_EQ(r.status, ExitStatus::Ok);
+    EXPECT_EQ(lines(r.out), (std::vector<std::string>{"文字セット_00", "web", "my 記号"})) << r.out;
+    EXPECT_EQ(r.out.find("the-key"), std::string::npos);
+    EXPECT_EQ(run({"set-names", "extra"}).status, ExitStatus::Usage);
+}
+
 TEST_F(SettingsCommand, ExportWritesEveryStoredValueInTheWindowsOrder)
 {
     EXPECT_EQ(run({"export", folder.filePath("none.reg").toStdString()}).status,
@@ -844,6 +861,8 @@ TEST_F(SettingsCommand, BadUsageIsStatusTwo)
         {"show", "--bogus"},
         {"show", "\xff"},
         {"show", "--bogus\n\x1b[2J"},
+        {"--completion", "ksh"},
+        {"--completion"},
     };
     for (const auto& args : bad) {
         const Result r = run(args);
