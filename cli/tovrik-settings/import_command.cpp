@@ -103,7 +103,7 @@ public:
         const StoredSettings& model = *imported;
         if (model.ownerKey.empty())
             warn(input, "the owner key is now empty, so anyone can work out your passwords; set "
-                        "one with `tovrik-settings set-owner-key`");
+                        "one with tovrik-settings set-owner-key");
         // Without a byte order mark the bytes alone chose the encoding.
         if (exported.encodingGuessed)
             out << "Read " << shownPath(file) << " as " << registryEncodingName(exported.encoding)
@@ -121,7 +121,7 @@ public:
             << (model.ownerKey.empty() ? std::string("empty") : characterCount(model.ownerKey))
             << ", " << model.sets.setCount
             << (model.sets.setCount == 1 ? " character set" : " character sets")
-            << "; `tovrik-settings show` shows the rest.\n";
+            << "; tovrik-settings show prints the rest.\n";
         reportBackup(out, backup);
         return ExitStatus::Ok;
     }
