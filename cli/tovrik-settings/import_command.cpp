@@ -65,8 +65,8 @@ public:
     QString synopsis() const override { return QStringLiteral("import FILE [--app NAME]"); }
     QString description() const override
     {
-        return QStringLiteral("take the settings from a Windows registry export (.reg); with "
-                              "the settings of several programs, NAME chooses one");
+        return QStringLiteral("Take the settings from a Windows registry export (.reg); when it "
+                              "holds the settings of several programs, NAME chooses one.");
     }
     QStringList argumentNames() const override { return {QStringLiteral("FILE")}; }
     std::vector<const QCommandLineOption*> options(const SettingsOptions& o) const override
