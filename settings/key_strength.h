@@ -32,3 +32,7 @@ inline std::string keyAdvice()
 // key that holds it counts as weaker. Nothing when this build has no
 // estimator.
 std::optional<double> estimatedKeyBits(std::u16string_view key, std::u16string_view ownerName);
+
+// Whether this build estimates a key's strength, so that what the programs
+// say of it is true.
+bool estimatesKeyStrength();

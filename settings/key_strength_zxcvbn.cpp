@@ -31,3 +31,8 @@ std::optional<double> estimatedKeyBits(std::u16string_view key, std::u16string_v
     const char* userWords[] = {name.c_str(), nullptr};
     return ZxcvbnMatch(password.c_str(), name.empty() ? nullptr : userWords, nullptr);
 }
+
+bool estimatesKeyStrength()
+{
+    return true;
+}

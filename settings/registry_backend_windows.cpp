@@ -112,16 +112,15 @@ class RegistryBackend : public StoreBackend {
 public:
     explicit RegistryBackend(const StoreIdentity& identity)
         : programKey_(identity.programKeyPath()),
-          sectionKey_((programKey_ + u'\\' + toQ(identity.section)).toStdWString())
+          sectionKey_((programKey_ + u'\\' + toQ(identity.section)).toStdWString()),
+          location_(toQ(identity.settingsKeyPath()))
     {
         read();
     }
 
     StoreAccess access() const override { return access_; }
-    QString location() const override
-    {
-        return QStringLiteral("HKEY_CURRENT_USER\\") + programKey_;
-    }
+    // The key that holds the values, as the help and a registry export name it.
+    QString location() const override { return location_; }
     QString problem() const override
     {
         return access_ == StoreAccess::Unreadable
@@ -243,6 +242,7 @@ private:
 
     QString programKey_;
     std::wstring sectionKey_;
+    QString location_;
     StoreAccess access_ = StoreAccess::Absent;
     QString why_; // why the values could not be read
     StoredValues values_;

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// What the programs' help says of the settings store on this platform.
+// What the programs' help says of the settings store on this platform,
+// each in whole sentences on one line (see help_text.h).
 
-// Where the store of the window's usual name lives, in one or two lines
-// that end with a full stop.
+// Where the store of the window's usual name lives.
 QString storePlaceHelp();
 
-// Why a store that exists may not be used, as a phrase for the exit
-// statuses ("not safe to use (...)"); empty where no store is refused.
-QString unsafeStoreHelp();
+// Which existing stores are refused as not safe to use, and that the
+// program then ends with failureStatus; empty where no store is refused.
+QString unsafeStoreHelp(int failureStatus);

@@ -1,15 +1,19 @@
 #include "cli/common/store_help.h"
 
+#include "cli/common/help_text.h"
 #include "settings/store_identity.h"
 
 QString storePlaceHelp()
 {
-    return QStringLiteral("The store: $XDG_CONFIG_HOME/%1/%2.conf\n"
-                          "(~/.config when XDG_CONFIG_HOME is not set).")
-        .arg(StoreIdentity::ofWindow().organization, StoreIdentity::ofWindow().application);
+    const StoreIdentity store = StoreIdentity::ofWindow();
+    return QStringLiteral("The store: %1 (~/.config when XDG_CONFIG_HOME is not set).")
+        .arg(unbroken(
+            QStringLiteral("$XDG_CONFIG_HOME/%1/%2").arg(store.organization, store.iniFileName())));
 }
 
-QString unsafeStoreHelp()
+QString unsafeStoreHelp(int failureStatus)
 {
-    return QStringLiteral("another user's, or writable by others");
+    return QStringLiteral("A store that is another user's, or writable by others, is not safe to "
+                          "use: it is neither read nor written, and the exit status is %1.")
+        .arg(failureStatus);
 }

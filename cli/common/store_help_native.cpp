@@ -10,7 +10,7 @@ QString storePlaceHelp()
 }
 
 // The store has no owner or permissions of its own to check.
-QString unsafeStoreHelp()
+QString unsafeStoreHelp(int)
 {
     return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/common/display_text.h"
+#include "cli/common/help_text.h"
 #include "cli/common/store_help.h"
 #include "cli/tovrik-gen/gen_inputs.h"
 #include "cli/tovrik-gen/gen_options.h"
@@ -16,32 +17,28 @@
 
 namespace {
 
-// What --help says before the options.
+// What --help says before the options: whole sentences, the platform's
+// own in paragraphs of their own.
 QString applicationDescription()
 {
-    const QString unsafe = unsafeStoreHelp();
-    return QStringLiteral(
-               "Print the passwords that Tovrik makes. The values come from the window's\n"
-               "settings store, which is read and never written; each option overrides its\n"
-               "stored value.\n"
-               "\n"
-               "%1\n"
-               "\n"
-               "Exit status: %2 on success; %3 if the character list is empty, if no owner key\n"
-               "was read%4; %5 on bad usage;\n"
-               "%6 if the store exists but cannot be read; %7 if the output cannot be written;\n"
-               "%8 if none of the candidates fits the rules (the message names the rule that\n"
-               "failed most often and what to change).")
-        .arg(storePlaceHelp())
-        .arg(exitCode(ExitStatus::Ok))
-        .arg(exitCode(ExitStatus::Failure))
-        .arg(unsafe.isEmpty()
-                 ? QString()
-                 : QStringLiteral(", or if the store is not safe to use\n(%1)").arg(unsafe))
-        .arg(exitCode(ExitStatus::Usage))
-        .arg(exitCode(ExitStatus::UnreadableStore))
-        .arg(exitCode(ExitStatus::OutputFailed))
-        .arg(exitCode(ExitStatus::NoFit));
+    return helpParagraphs({
+        QStringLiteral("Print the passwords that Tovrik makes. The values come from the window's "
+                       "settings store, which is read and never written; each option overrides "
+                       "its stored value."),
+        storePlaceHelp(),
+        QStringLiteral("Exit status: %1 on success; %2 if the character list is empty or no "
+                       "owner key was read; %3 on bad usage; %4 if the store exists but cannot "
+                       "be read; %5 if the output cannot be written; %6 if none of the "
+                       "candidates fits the rules (the message names the rule that failed most "
+                       "often and what to change).")
+            .arg(exitCode(ExitStatus::Ok))
+            .arg(exitCode(ExitStatus::Failure))
+            .arg(exitCode(ExitStatus::Usage))
+            .arg(exitCode(ExitStatus::UnreadableStore))
+            .arg(exitCode(ExitStatus::OutputFailed))
+            .arg(exitCode(ExitStatus::NoFit)),
+        unsafeStoreHelp(exitCode(ExitStatus::Failure)),
+    });
 }
 
 // One run of tovrik-gen over its parsed command line: the inputs as the

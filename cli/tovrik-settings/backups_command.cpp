@@ -8,10 +8,10 @@ public:
     QString synopsis() const override { return QStringLiteral("backups"); }
     QString description() const override
     {
-        return QStringLiteral("list the copies kept of the store, oldest first: each one's name "
+        return QStringLiteral("List the copies kept of the store, oldest first: each one's name "
                               "(which restore takes), when it was made, and whether its owner "
                               "key is the current one, another, or cannot be read (never the "
-                              "key itself)");
+                              "key itself).");
     }
 
     ExitStatus run(const CommandInput& input, std::ostream& out) const override

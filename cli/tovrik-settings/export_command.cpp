@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "cli/common/help_text.h"
 #include "cli/tovrik-settings/settings_command.h"
 #include "platform/file_writes.h"
 #include "settings/registry_mapping.h"
@@ -22,9 +23,9 @@ public:
     QString synopsis() const override { return QStringLiteral("export FILE [--app NAME]"); }
     QString description() const override
     {
-        return QStringLiteral("write the settings as a registry export for %1 (NAME: %2 unless "
-                              "given); the file holds the owner key")
-            .arg(toQ(StoreIdentity::ofWindow(QStringLiteral("NAME")).settingsKeyPath()),
+        return QStringLiteral("Write the settings as a registry export for %1 (NAME: %2 unless "
+                              "given). The file holds the owner key.")
+            .arg(unbroken(toQ(StoreIdentity::ofWindow(QStringLiteral("NAME")).settingsKeyPath())),
                  StoreIdentity::ofWindow().application);
     }
     QStringList argumentNames() const override { return {QStringLiteral("FILE")}; }

@@ -65,8 +65,8 @@ public:
     QString synopsis() const override { return QStringLiteral("import FILE [--app NAME]"); }
     QString description() const override
     {
-        return QStringLiteral("take the settings from a Windows registry export (.reg); with "
-                              "the settings of several programs, NAME chooses one");
+        return QStringLiteral("Take the settings from a Windows registry export (.reg); when it "
+                              "holds the settings of several programs, NAME chooses one.");
     }
     QStringList argumentNames() const override { return {QStringLiteral("FILE")}; }
     std::vector<const QCommandLineOption*> options(const SettingsOptions& o) const override
@@ -103,7 +103,7 @@ public:
         const StoredSettings& model = *imported;
         if (model.ownerKey.empty())
             warn(input, "the owner key is now empty, so anyone can work out your passwords; set "
-                        "one with `tovrik-settings set-owner-key`");
+                        "one with tovrik-settings set-owner-key");
         // Without a byte order mark the bytes alone chose the encoding.
         if (exported.encodingGuessed)
             out << "Read " << shownPath(file) << " as " << registryEncodingName(exported.encoding)

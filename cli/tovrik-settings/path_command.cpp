@@ -8,7 +8,7 @@ public:
     QString synopsis() const override { return QStringLiteral("path"); }
     QString description() const override
     {
-        return QStringLiteral("print where the settings are stored");
+        return QStringLiteral("Print where the settings are stored.");
     }
 
     ExitStatus run(const CommandInput& input, std::ostream& out) const override

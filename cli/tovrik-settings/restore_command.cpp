@@ -11,9 +11,9 @@ public:
     QString synopsis() const override { return QStringLiteral("restore BACKUP"); }
     QString description() const override
     {
-        return QStringLiteral("put back the settings of a copy that backups lists (its name, or "
+        return QStringLiteral("Put back the settings of a copy that backups lists (its name, or "
                               "its path), as import takes a file: the store is copied first, and "
-                              "a copy that cannot be read changes nothing");
+                              "a copy that cannot be read changes nothing.");
     }
     QStringList argumentNames() const override { return {QStringLiteral("BACKUP")}; }
 
@@ -43,7 +43,7 @@ public:
         session.removeOldBackups();
         if (restored->ownerKey.empty())
             warn(input, "the owner key is now empty, so anyone can work out your passwords; set "
-                        "one with `tovrik-settings set-owner-key`");
+                        "one with tovrik-settings set-owner-key");
         out << "Restored the settings of " << shownPath(name) << ".\n";
         reportSettings(out, *restored);
         reportBackup(out, backup);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/common/help_text.h"
 #include "cli/common/store_help.h"
 #include "cli/tovrik-settings/settings_command.h"
 #include "settings/program_names.h"
@@ -10,54 +11,35 @@
 
 namespace {
 
-// Words in lines of at most 79 characters, each line indented.
-QString wrapped(const QString& text, int indent)
-{
-    constexpr qsizetype Width = 79;
-    QString result;
-    QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > Width) {
-            result += QString(indent, u' ') + line + u'\n';
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-    }
-    return result + QString(indent, u' ') + line + u'\n';
-}
-
-// The help's text above the options: the commands, and what they keep to.
+// The help's text above the options: the commands, and what they keep to,
+// in whole sentences, the platform's own in paragraphs of their own.
 QString description(const std::vector<std::unique_ptr<SettingsCommand>>& commands)
 {
-    QString text = QStringLiteral("Look at and change the settings of the Tovrik window.\n\n"
-                                  "Commands:\n");
+    QString list = QStringLiteral("Commands:\n");
     for (const auto& command : commands)
-        text +=
+        list +=
             QStringLiteral("  ") + command->synopsis() + u'\n' + wrapped(command->description(), 6);
-    const QString unsafe = unsafeStoreHelp();
-    text += QStringLiteral(
-                "\n"
-                "set-owner-key, import and restore refuse while the window runs, since its next\n"
-                "save would undo them; export takes the same lock, and never writes over the\n"
-                "store file. Before a command changes the store, a copy of it is kept, numbered\n"
-                "in the order made (none when the newest copy is the same); the last %5 copies\n"
-                "are kept, and the last of each earlier owner key; older ones are removed.\n"
-                "\n"
-                "%6\n"
-                "\n"
-                "Exit status: %1 on success; %2 on failure (nothing is changed), which includes "
-                "a\nstore %7that cannot be read; %3 on bad usage; %4 if the output cannot be\n"
-                "written.")
-                .arg(exitCode(ExitStatus::Ok))
-                .arg(exitCode(ExitStatus::Failure))
-                .arg(exitCode(ExitStatus::Usage))
-                .arg(exitCode(ExitStatus::OutputFailed))
-                .arg(KeptBackups)
-                .arg(storePlaceHelp())
-                .arg(unsafe.isEmpty()
-                         ? QString()
-                         : QStringLiteral("that is not safe to use (%1) or\n").arg(unsafe));
-    return text;
+    return QStringLiteral("Look at and change the settings of the Tovrik window.\n\n") + list +
+           u'\n' +
+           helpParagraphs({
+               QStringLiteral("The commands set-owner-key, import and restore refuse while the "
+                              "window runs, since its next save would undo them; export takes "
+                              "the same lock, and never writes over the store file. Before a "
+                              "command changes the store, a copy of it is kept, numbered in the "
+                              "order made (none when the newest copy is the same); the last %1 "
+                              "copies are kept, and the last of each earlier owner key; older "
+                              "ones are removed.")
+                   .arg(KeptBackups),
+               storePlaceHelp(),
+               QStringLiteral("Exit status: %1 on success; %2 on failure (nothing is changed), "
+                              "which includes a store that cannot be read; %3 on bad usage; %4 if "
+                              "the output cannot be written.")
+                   .arg(exitCode(ExitStatus::Ok))
+                   .arg(exitCode(ExitStatus::Failure))
+                   .arg(exitCode(ExitStatus::Usage))
+                   .arg(exitCode(ExitStatus::OutputFailed)),
+               unsafeStoreHelp(exitCode(ExitStatus::Failure)),
+           });
 }
 
 // The commands as the shell completion offers them: each argument by its

@@ -13,9 +13,9 @@ public:
     QString synopsis() const override { return QStringLiteral("set-names"); }
     QString description() const override
     {
-        return QStringLiteral("print the names of the character sets, one a line, as the window "
+        return QStringLiteral("Print the names of the character sets, one a line, as the window "
                               "would load them; a name with a control character, which no line "
-                              "could give, is left out");
+                              "could give, is left out.");
     }
 
     ExitStatus run(const CommandInput& input, std::ostream& out) const override

@@ -100,17 +100,25 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral(
-                   "set the owner key: asked twice with echo off on a terminal, else one line of "
-                   "standard input (at most %2 bytes); an empty key is refused, --clear empties "
-                   "it. Its strength is estimated: below %1 bits it warns, and on a terminal asks "
-                   "to go on; %3 reach it. --generate makes a key of %4 random bits instead, "
-                   "shows it on the terminal with its fingerprint, and sets it once you confirm "
-                   "that it is written down")
-            .arg(AdvisedKeyBits)
-            .arg(MaxSecretLineBytes)
-            .arg(QString::fromStdString(keyAdvice()))
-            .arg(GeneratedKeyBits);
+        // A warning is promised only by a build that can give one.
+        const QString strength =
+            estimatesKeyStrength()
+                ? QStringLiteral("The key's strength is estimated, and below that a warning says "
+                                 "so; on a terminal the key is then set only after a yes.")
+                : QStringLiteral("This build does not estimate a key's strength: a weak key is "
+                                 "set without a warning.");
+        return QStringLiteral("Set the owner key: asked twice with echo off on a terminal, else "
+                              "one line of standard input (at most %1 bytes). An empty key is "
+                              "refused; --clear empties it. At least %2 bits of strength are "
+                              "advised: %3. ")
+                   .arg(MaxSecretLineBytes)
+                   .arg(AdvisedKeyBits)
+                   .arg(QString::fromStdString(keyAdvice())) +
+               strength +
+               QStringLiteral(" With --generate, a key of %1 random bits is made instead, shown "
+                              "on the terminal with its fingerprint, and set once you confirm "
+                              "that it is written down; it needs no estimate.")
+                   .arg(GeneratedKeyBits);
     }
     std::vector<const QCommandLineOption*> options(const SettingsOptions& o) const override
     {

@@ -81,7 +81,7 @@ void reportBackup(std::ostream& out, const StoreBackup& backup)
         out << "The earlier settings are kept in " << shownPath(backup.path) << " (the last "
             << KeptBackups
             << " such copies are kept, and the last of each earlier owner key; older ones "
-               "are removed; `tovrik-settings backups` lists them).\n";
+               "are removed; tovrik-settings backups lists them).\n";
 }
 
 void reportSettings(std::ostream& out, const StoredSettings& model)
@@ -89,7 +89,7 @@ void reportSettings(std::ostream& out, const StoredSettings& model)
     out << "Owner name " << quotedDisplayText(model.ownerName) << ", owner key "
         << (model.ownerKey.empty() ? std::string("empty") : characterCount(model.ownerKey)) << ", "
         << model.sets.setCount << (model.sets.setCount == 1 ? " character set" : " character sets")
-        << "; `tovrik-settings show` shows the rest.\n";
+        << "; tovrik-settings show prints the rest.\n";
 }
 
 std::string characterCount(std::u16string_view text)

@@ -14,9 +14,9 @@ public:
     QString synopsis() const override { return QStringLiteral("show [--reveal-key]"); }
     QString description() const override
     {
-        return QStringLiteral("print every setting as the window would load it; the owner key "
+        return QStringLiteral("Print every setting as the window would load it; the owner key "
                               "shows only as set or empty, with its fingerprint to compare with "
-                              "other machines, unless --reveal-key");
+                              "other machines, unless --reveal-key is given.");
     }
     std::vector<const QCommandLineOption*> options(const SettingsOptions& o) const override
     {

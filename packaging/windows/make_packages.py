@@ -131,6 +131,13 @@ def files_fragment(tree, config):
     return "\n".join(lines)
 
 
+def size_kb(tree):
+    """The files of the tree in KB, rounded up, as the uninstall entry gives
+    a program's size."""
+    _, files = tree_entries(tree)
+    return -(-sum(Path(tree, rel).stat().st_size for rel in files) // 1024)
+
+
 def product_code(config, version):
     """One product code per version, made from the upgrade code, so that a
     build of a version always has the same one, and another version another."""
@@ -202,6 +209,7 @@ def build_msi(config, tree, path, epoch, version=None):
             "UpgradeCode": config["upgrade_code"],
             "Icon": icon.name,
             "HomePage": config["homepage"],
+            "SizeKB": str(size_kb(tree)),
         }
         command = ["wixl", "--arch", "x64", "--output", str(Path(path).resolve()),
                    "--includedir", work]

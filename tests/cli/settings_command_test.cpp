@@ -430,6 +430,8 @@ TEST_F(SettingsCommand, AnImportThatLeavesTheKeyEmptySaysSo)
         ASSERT_EQ(r.status, ExitStatus::Ok) << r.err;
         EXPECT_EQ(r.err.starts_with(warning), c.warned) << r.err;
         EXPECT_LE(lines(r.err).size(), 1u);
+        // Plain text, as a terminal shows it: no Markdown marks.
+        EXPECT_EQ((r.out + r.err).find('`'), std::string::npos) << r.out << r.err;
         EXPECT_GT(oldBackupsRemoved, 0);
     }
 }

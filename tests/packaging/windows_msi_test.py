@@ -2,9 +2,10 @@
 """The installer as an administrator runs it under Wine, silently: an older
 version of the same files is installed first, then this one replaces it;
 the installed programs make the Linux build's passwords, the installed
-window starts, the Start-menu shortcut and the Apps & Features entry are
-there; an older version cannot replace this one; and the uninstall leaves
-nothing of the program, only the user's own settings.
+window starts, the Start-menu shortcut and the Apps & Features entry (with
+the program's folder and size) are there; an older version cannot replace
+this one; and the uninstall leaves nothing of the program, only the user's
+own settings.
 
 Usage: windows_msi_test.py MSI ZIP PACKAGE_CONFIG LINUX_BUILD_DIR
   PACKAGE_CONFIG: the package.json of the Windows build, for the older
@@ -117,6 +118,14 @@ with tempfile.TemporaryDirectory() as top:
     check("the entry's version and publisher",
           entry.get("DisplayVersion") == config["version"] and
           entry.get("Publisher") == config["publisher"], entry)
+    # Where and how big: the folder the files went to, and their size in KB
+    # (ARPSIZE, which the entry keeps as Size; Windows also counts the files
+    # into EstimatedSize itself, which Wine leaves at 0).
+    check("the entry's install location",
+          entry.get("InstallLocation", "").lower() ==
+          f"c:\\program files\\{config['product']}\\".lower(), entry)
+    check("the entry's size", entry.get("Size") == str(make_packages.size_kb(tree)) and
+          make_packages.size_kb(tree) > 0, entry)
     # Apps & Features shows the icon that the installer registers for the
     # product, copied out of the package.
     products = registry_entries(PRODUCTS)

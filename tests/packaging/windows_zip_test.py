@@ -229,6 +229,9 @@ with tempfile.TemporaryDirectory() as top:
     linux(linux_settings, ["set-owner-key"], config, input=b"piped owner key 7\n")
     check("the piped key is used",
           wine([exe["tovrik-gen"]]).stdout == linux(linux_gen, [], config).stdout)
+    result = wine([exe["tovrik-settings"], "path"])
+    check("path names the key that holds the values, as the help does",
+          result.stdout.decode().strip() == KEY, result.stdout)
 
     # A key line that never ends is refused once it passes 4 KiB, the key
     # kept.

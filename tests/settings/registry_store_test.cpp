@@ -313,7 +313,10 @@ TEST_F(RegistryStore, AFirstStartFindsNothingAndASaveMakesTheKey)
     UserSettingsStore store = open();
     EXPECT_EQ(store.access(), StoreAccess::Absent);
     EXPECT_EQ(store.readText(u"user name"), std::nullopt);
-    EXPECT_TRUE(store.location().startsWith(QStringLiteral("HKEY_CURRENT_USER\\Software\\")));
+    // The key the values go to, which tovrik-settings path and the help name.
+    EXPECT_EQ(store.location(),
+              QStringLiteral("HKEY_CURRENT_USER\\Software\\Ostrel Applications\\") + application() +
+                  QStringLiteral("\\setting102"));
     StoredSettings model;
     loadSettings(store, model, SeedEntropy{});
     ASSERT_TRUE(saveSettings(store, model));
