@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTimer>
 
@@ -23,6 +22,7 @@
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
+#include "ui/digits_edit.h"
 #include "ui/fixed_window_size.h"
 #include "ui/one_line_edit.h"
 #include "ui/owner_key_dlg.h"
@@ -55,14 +55,6 @@ const char* const SpreadLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "割");
 QString literalTitle(QString title)
 {
     return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-QLineEdit* digitsOnlyEdit(QWidget* parent)
-{
-    auto* edit = new OneLineEdit(parent);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
 }
 
 // Where the template puts a control, in dialog units.
@@ -158,7 +150,7 @@ void CVeldraDlg::setUpWindow()
 // The length with its up-down control, and the character list.
 void CVeldraDlg::buildLengthAndList()
 {
-    lengthEdit = digitsOnlyEdit(this);
+    lengthEdit = new DigitsEdit(this);
     place(lengthEdit, 51, 17, 22, 13);
     lengthSpin = new UpDown(this);
     place(lengthSpin, 77, 16, 6, 14);
@@ -188,7 +180,7 @@ void CVeldraDlg::buildSeedControls()
     seedTextEdit = new OneLineEdit(this);
     place(seedTextEdit, 65, 99, 188, 15);
     for (std::size_t i = 0; i < SeedNumberCount; ++i) {
-        seedNumberEdits[i] = digitsOnlyEdit(this);
+        seedNumberEdits[i] = new DigitsEdit(this);
         place(seedNumberEdits[i], 65 + 27 * i, 117, 26, 15);
     }
 }
