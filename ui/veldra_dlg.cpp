@@ -43,9 +43,9 @@ constexpr QRect ResultGroupArea(11, 148, 252, 42);
 
 const char* const AboutItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "バージョン情報 (&A)...");
 // The owner key's item, which says so while the key is empty.
-const char* const OwnerKeyItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定(&K)...");
+const char* const OwnerKeyItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定 (&K)...");
 const char* const EmptyOwnerKeyItemText =
-    QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定(&K)...（未設定）");
+    QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定 (&K)...（未設定）");
 // The one-character buttons: delete the set, and spread the results.
 const char* const DeleteLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "削");
 const char* const SpreadLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "割");
@@ -285,12 +285,14 @@ void CVeldraDlg::addWindowMenuKeys()
 
 void CVeldraDlg::showWindowMenu(QPoint globalPos, bool fromKeyboard)
 {
+    // As the native menu ends: the owner key, then a separator and the about item.
     QMenu menu(this);
-    QAction* about =
-        menu.addAction(tr(AboutItemText), this, [this] { onSysCommand(AboutCommandId); });
-    menu.addAction(ownerKeyItemText(), this, [this] { onSysCommand(OwnerKeyCommandId); });
-    if (fromKeyboard) // Enter then chooses the item, as in a native menu
-        menu.setActiveAction(about);
+    QAction* first =
+        menu.addAction(ownerKeyItemText(), this, [this] { onSysCommand(OwnerKeyCommandId); });
+    menu.addSeparator();
+    menu.addAction(tr(AboutItemText), this, [this] { onSysCommand(AboutCommandId); });
+    if (fromKeyboard) // Enter then chooses the first item, as in a native menu
+        menu.setActiveAction(first);
     menu.exec(globalPos);
 }
 
@@ -321,7 +323,7 @@ bool CVeldraDlg::onInitDialog()
 
     loadSettings(store_, model_, seams_.seedEntropy());
     if (nativeAboutItem_)
-        appendSystemMenuItem(this, OwnerKeyCommandId, ownerKeyItemText());
+        insertSystemMenuItemAboveAbout(this, OwnerKeyCommandId, ownerKeyItemText());
     const int spreadToRestore = model_.spreadLevel;
     fillSetCombo();
     restoreSpreadLayout(spreadToRestore);
