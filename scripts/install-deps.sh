@@ -6,13 +6,14 @@ set -euo pipefail
 
 declare -A groups
 # The build (zxcvbn estimates owner keys; lupdate and lrelease make the
-# window's translations, through the CMake commands of qt6-tools-dev;
+# window's translations, through the CMake commands of qt6-tools-dev; the
+# window asks a Wayland compositor for its seat with libwayland-client;
 # help2man makes tovrik-gen's manual page, so that every install has each
 # program's page, which man-db reads), the tests, the benchmarks and the
 # window under Xvfb.
 groups[build]="cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
-  libxcb1-dev
+  libwayland-dev libxcb1-dev
   help2man man-db
   libgtest-dev libgmock-dev libbenchmark-dev libzxcvbn-dev
   clang-format

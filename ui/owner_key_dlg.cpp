@@ -13,6 +13,7 @@
 #include "text/qt_text.h"
 #include "ui/one_line_edit.h"
 #include "ui/ui_seams.h"
+#include "ui/wayland_seat.h"
 
 namespace {
 
@@ -87,7 +88,13 @@ COwnerKeyDlg::COwnerKeyDlg(UiSeams& seams, QString ownerName, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &COwnerKeyDlg::reject);
     connect(keyEdit, &QLineEdit::textChanged, this, &COwnerKeyDlg::showStrength);
     showStrength();
-    keyEdit->setFocus();
+    // Without a seat nobody can type, and an empty key field with the focus
+    // would end the program as it draws its cursor (see hasInputSeat); the
+    // focus waits on OK until a click into the field.
+    if (hasInputSeat())
+        keyEdit->setFocus();
+    else
+        ok->setFocus();
 }
 
 std::optional<int> COwnerKeyDlg::bitsOf(const QString& key) const
