@@ -6,12 +6,15 @@ set -euo pipefail
 
 declare -A groups
 # The build (zxcvbn estimates owner keys; lupdate and lrelease make the
-# window's translations; help2man makes tovrik-gen's manual page, so that
-# every install has each program's page, which man-db reads), the tests (bash
-# with bash-completion, zsh and fish run the programs' completions), the
-# benchmarks and the window under Xvfb.
+# window's translations, through the CMake commands of qt6-tools-dev; the
+# window asks a Wayland compositor for its seat with libwayland-client;
+# help2man makes tovrik-gen's manual page, so that every install has each
+# program's page, which man-db reads), the tests (bash with bash-completion,
+# zsh and fish run the programs' completions), the benchmarks and the window
+# under Xvfb.
 groups[build]="cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools libxcb1-dev
+  qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
+  libwayland-dev libxcb1-dev
   help2man man-db
   bash-completion zsh fish
   libgtest-dev libgmock-dev libbenchmark-dev libzxcvbn-dev
@@ -34,7 +37,7 @@ groups[screenreader]="python3-pyatspi at-spi2-core dbus-daemon xvfb xauth xdotoo
 # Wine, and the Japanese and English locales that Wine takes a user's
 # language from.
 groups[windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 librsvg2-bin imagemagick xdotool python3
-  cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-l10n-tools
+  cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-tools-dev qt6-l10n-tools
   googletest wine wine64 wixl msitools python3-olefile python3-yaml zip unzip xvfb xauth xclip tmux fonts-ipafont-gothic qt6-translations-l10n
   locales-all"
 # scripts/wayland-tests.sh: the window on a headless Weston, Qt's Wayland

@@ -11,6 +11,7 @@
 #include "charsets/char_set_table.h"
 #include "charsets/white_space.h"
 #include "engine/version.h"
+#include "ui/add_entry.h"
 #include "ui/dialog_units.h"
 #include "ui/fixed_window_size.h"
 #include "ui/one_line_edit.h"
@@ -87,7 +88,9 @@ void DLGaddset::accept()
     exchangeData(true);
     setName = QString::fromStdU16String(trimWhiteSpace(setName.toStdU16String()));
     exchangeData(false);
-    if (setName.toStdU16String() == AddEntryName) {
+    // The add entry's text in any language: a window in that language would
+    // show the set and the entry alike.
+    if (setName.toStdU16String() == AddEntryName || addEntryTexts().contains(setName)) {
         seams_.stop(this, tr("トヴリク %1").arg(QLatin1StringView(TovrikVersion)),
                     tr("指定されたセット名は予約語のため登録できません"));
         return;

@@ -6,9 +6,15 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <limits>
+
 #include "ui/secret_clipboard.h"
 
-OneLineEdit::OneLineEdit(QWidget* parent) : QLineEdit(parent) {}
+OneLineEdit::OneLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // QLineEdit would cut a longer text, a paste included, without a word.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void OneLineEdit::setSecret(bool secret)
 {

@@ -6,7 +6,8 @@ class QMenu;
 
 // A one-line edit that takes only the first line of a paste or a drop, as a native one-line edit
 // does: a line break it kept would show as a blank but still be part of its text. Marked secret, it
-// also puts what it copies or cuts on the clipboard with the secret hint.
+// also puts what it copies or cuts on the clipboard with the secret hint. Its text has no length
+// limit.
 class OneLineEdit : public QLineEdit {
     Q_OBJECT
 public:

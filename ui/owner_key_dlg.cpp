@@ -15,6 +15,7 @@
 #include "text/qt_text.h"
 #include "ui/one_line_edit.h"
 #include "ui/ui_seams.h"
+#include "ui/wayland_seat.h"
 
 namespace {
 
@@ -133,7 +134,13 @@ COwnerKeyDlg::COwnerKeyDlg(UiSeams& seams, QString ownerName, QWidget* parent)
     connect(keyEdit, &QLineEdit::textChanged, this, &COwnerKeyDlg::showStrength);
     connect(generateButton, &QPushButton::clicked, this, &COwnerKeyDlg::generateKey);
     showStrength();
-    keyEdit->setFocus();
+    // Without a seat nobody can type, and an empty key field with the focus
+    // would end the program as it draws its cursor (see hasInputSeat); the
+    // focus waits on OK until a click into the field.
+    if (hasInputSeat())
+        keyEdit->setFocus();
+    else
+        ok->setFocus();
 }
 
 std::optional<int> COwnerKeyDlg::bitsOf(const QString& key) const

@@ -45,6 +45,17 @@ QStringList translationFolders()
             here + QStringLiteral("/" TOVRIK_INSTALLED_TRANSLATIONS)};
 }
 
+QStringList textInEveryLanguage(const char* context, const char* source, const QStringList& folders)
+{
+    QStringList texts{QString::fromUtf8(source), QCoreApplication::translate(context, source)};
+    QTranslator english;
+    if (loadFrom(english, QStringLiteral(TOVRIK_TRANSLATION_NAME "_en"), folders))
+        texts << english.translate(context, source);
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
 bool loadQtTexts(QTranslator& translator, UiLanguage language)
 {
     return loadFrom(translator, qtTextsName(language),

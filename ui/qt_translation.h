@@ -17,6 +17,12 @@ UiLanguage uiLanguageOf(const QStringList& uiLanguages);
 // installation on Linux.
 QStringList translationFolders();
 
+// A text of the window's code and its translation in each language the
+// window has a translation for in the folders (and in the one installed
+// now), the code's own text first, each text once.
+QStringList textInEveryLanguage(const char* context, const char* source,
+                                const QStringList& folders = translationFolders());
+
 // Loads Qt's own texts (the edits' menus, the standard buttons) in the
 // language, from Qt's folder or a "translations" folder beside the
 // program. False when Qt's translation is not installed.

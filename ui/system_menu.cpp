@@ -22,11 +22,27 @@ bool appendAboutItemToSystemMenu(QWidget* window, const QString& text)
 #endif
 }
 
-void appendSystemMenuItem(QWidget* window, unsigned id, const QString& text)
+void insertSystemMenuItemAboveAbout(QWidget* window, unsigned id, const QString& text)
 {
 #ifdef Q_OS_WIN
-    if (HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE))
-        AppendMenuW(menu, MF_STRING, id, reinterpret_cast<const wchar_t*>(text.utf16()));
+    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE);
+    if (menu == nullptr)
+        return;
+    const auto* label = reinterpret_cast<const wchar_t*>(text.utf16());
+    int about = -1;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        if (GetMenuItemID(menu, i) == AboutCommandId)
+            about = i;
+    if (about < 1) {
+        AppendMenuW(menu, MF_STRING, id, label);
+        return;
+    }
+    // The about item's separator is at about - 1: a separator goes before
+    // it, then the item between the two.
+    const auto at = static_cast<UINT>(about - 1);
+    InsertMenuW(menu, at, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    InsertMenuW(menu, at + 1, MF_BYPOSITION | MF_STRING, id, label);
 #else
     (void)window;
     (void)id;

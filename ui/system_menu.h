@@ -16,8 +16,10 @@ inline constexpr unsigned OwnerKeyCommandId = 0x0020;
 // False where the window manager owns that menu (the caller then offers the
 // item in a context menu of its own).
 bool appendAboutItemToSystemMenu(QWidget* window, const QString& text);
-// Appends a further item to that menu, or gives an item there a new text.
-void appendSystemMenuItem(QWidget* window, unsigned id, const QString& text);
+// Puts a further item into that menu above the about item's separator,
+// after a separator of its own, so that the menu still ends with the about
+// item; or gives an item there a new text.
+void insertSystemMenuItemAboveAbout(QWidget* window, unsigned id, const QString& text);
 void renameSystemMenuItem(QWidget* window, unsigned id, const QString& text);
 
 // The command identifier of a native system-menu command message, if the

@@ -18,6 +18,7 @@
 #include "ui/report_selection.h"
 #include "ui/secret_clipboard.h"
 #include "ui/wayland_platform.h"
+#include "ui/window_title.h"
 
 QMessageBox* buildMessageBox(QMessageBox::Icon icon, QWidget* owner, const QString& caption,
                              const QString& text)
@@ -31,14 +32,14 @@ QMessageBox* buildMessageBox(QMessageBox::Icon icon, QWidget* owner, const QStri
 void SystemSeams::warning(QWidget* owner, const QString& text)
 {
     const std::unique_ptr<QMessageBox> box(
-        buildMessageBox(QMessageBox::Warning, owner, QApplication::applicationName(), text));
+        buildMessageBox(QMessageBox::Warning, owner, applicationTitle(), text));
     box->exec();
 }
 
 bool SystemSeams::confirm(QWidget* owner, const QString& text, const QString& acceptText)
 {
     const std::unique_ptr<QMessageBox> box(
-        buildMessageBox(QMessageBox::Warning, owner, QApplication::applicationName(), text));
+        buildMessageBox(QMessageBox::Warning, owner, applicationTitle(), text));
     box->setStandardButtons(QMessageBox::NoButton);
     QPushButton* accept = box->addButton(acceptText, QMessageBox::AcceptRole);
     QPushButton* keep = box->addButton(QCoreApplication::translate("UiSeams", "保存しない(&N)"),

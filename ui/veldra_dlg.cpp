@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTimer>
 
@@ -23,6 +22,7 @@
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
+#include "ui/digits_edit.h"
 #include "ui/fixed_window_size.h"
 #include "ui/one_line_edit.h"
 #include "ui/owner_key_dlg.h"
@@ -43,9 +43,9 @@ constexpr QRect ResultGroupArea(11, 148, 252, 42);
 
 const char* const AboutItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "バージョン情報 (&A)...");
 // The owner key's item, which says so while the key is empty.
-const char* const OwnerKeyItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定(&K)...");
+const char* const OwnerKeyItemText = QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定 (&K)...");
 const char* const EmptyOwnerKeyItemText =
-    QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定(&K)...（未設定）");
+    QT_TRANSLATE_NOOP("CVeldraDlg", "所有者キーの設定 (&K)...（未設定）");
 // The one-character buttons: delete the set, and spread the results.
 const char* const DeleteLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "削");
 const char* const SpreadLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "割");
@@ -55,14 +55,6 @@ const char* const SpreadLabel = QT_TRANSLATE_NOOP("CVeldraDlg", "割");
 QString literalTitle(QString title)
 {
     return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-QLineEdit* digitsOnlyEdit(QWidget* parent)
-{
-    auto* edit = new OneLineEdit(parent);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
 }
 
 // Where the template puts a control, in dialog units.
@@ -158,7 +150,7 @@ void CVeldraDlg::setUpWindow()
 // The length with its up-down control, and the character list.
 void CVeldraDlg::buildLengthAndList()
 {
-    lengthEdit = digitsOnlyEdit(this);
+    lengthEdit = new DigitsEdit(this);
     place(lengthEdit, 51, 17, 22, 13);
     lengthSpin = new UpDown(this);
     place(lengthSpin, 77, 16, 6, 14);
@@ -188,7 +180,7 @@ void CVeldraDlg::buildSeedControls()
     seedTextEdit = new OneLineEdit(this);
     place(seedTextEdit, 65, 99, 188, 15);
     for (std::size_t i = 0; i < SeedNumberCount; ++i) {
-        seedNumberEdits[i] = digitsOnlyEdit(this);
+        seedNumberEdits[i] = new DigitsEdit(this);
         place(seedNumberEdits[i], 65 + 27 * i, 117, 26, 15);
     }
 }
@@ -293,12 +285,14 @@ void CVeldraDlg::addWindowMenuKeys()
 
 void CVeldraDlg::showWindowMenu(QPoint globalPos, bool fromKeyboard)
 {
+    // As the native menu ends: the owner key, then a separator and the about item.
     QMenu menu(this);
-    QAction* about =
-        menu.addAction(tr(AboutItemText), this, [this] { onSysCommand(AboutCommandId); });
-    menu.addAction(ownerKeyItemText(), this, [this] { onSysCommand(OwnerKeyCommandId); });
-    if (fromKeyboard) // Enter then chooses the item, as in a native menu
-        menu.setActiveAction(about);
+    QAction* first =
+        menu.addAction(ownerKeyItemText(), this, [this] { onSysCommand(OwnerKeyCommandId); });
+    menu.addSeparator();
+    menu.addAction(tr(AboutItemText), this, [this] { onSysCommand(AboutCommandId); });
+    if (fromKeyboard) // Enter then chooses the first item, as in a native menu
+        menu.setActiveAction(first);
     menu.exec(globalPos);
 }
 
@@ -332,7 +326,7 @@ bool CVeldraDlg::onInitDialog()
     stored_ = snapshotOf(store_);
     loadSettings(store_, model_, seams_.seedEntropy());
     if (nativeAboutItem_)
-        appendSystemMenuItem(this, OwnerKeyCommandId, ownerKeyItemText());
+        insertSystemMenuItemAboveAbout(this, OwnerKeyCommandId, ownerKeyItemText());
     const int spreadToRestore = model_.spreadLevel;
     fillSetCombo();
     restoreSpreadLayout(spreadToRestore);

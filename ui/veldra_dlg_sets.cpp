@@ -14,6 +14,7 @@
 #include "charsets/char_set_table.h"
 #include "settings/load_save.h"
 #include "text/qt_text.h"
+#include "ui/add_entry.h"
 #include "ui/add_set_dlg.h"
 #include "ui/ui_seams.h"
 
@@ -23,7 +24,7 @@ void CVeldraDlg::fillSetCombo()
     for (const std::u16string& entry : selectorEntries(model_.sets)) {
         // The add entry speaks the window's language; the name that no set
         // may take stays AddEntryName, the same in every language.
-        setCombo->addItem(entry == AddEntryName ? tr("（追加）") : toQ(entry));
+        setCombo->addItem(entry == AddEntryName ? addEntryText() : toQ(entry));
     }
     setCombo->setCurrentIndex(model_.sets.currentSet);
 }

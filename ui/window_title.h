@@ -3,6 +3,13 @@
 #include <QCoreApplication>
 #include <QString>
 
+// The application's name, in the window's language: the caption of its
+// warning boxes.
+inline QString applicationTitle()
+{
+    return QCoreApplication::translate("CVeldraDlg", "トヴリク");
+}
+
 // "トヴリク (" + name + "さん用)": the title names whose passwords these are.
 inline QString makeWindowTitle(const QString& ownerName)
 {

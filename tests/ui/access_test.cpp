@@ -185,8 +185,8 @@ TEST_F(WindowTest, MenuKeyAndShiftF10OpenTheAboutMenuWhereverTheFocusIs)
             QTest::keyClick(from, key, modifiers);
             QApplication::processEvents(); // the timer, had no menu opened
             EXPECT_EQ(shown.join(u'|').toStdString(),
-                      "バージョン情報 (&A)...|所有者キーの設定(&K)...（未設定）");
-            EXPECT_EQ(seams.modalRuns, ++expectedRuns); // the about box opened
+                      "所有者キーの設定 (&K)...（未設定）||バージョン情報 (&A)...");
+            EXPECT_EQ(seams.modalRuns, ++expectedRuns); // the first item's dialog opened
         }
     }
 }

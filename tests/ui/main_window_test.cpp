@@ -644,6 +644,26 @@ TEST(MessageBoxes, StandOverTheirWindowInItsFont)
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
+// The boxes that the window opens itself, closed as soon as they show.
+TEST(MessageBoxes, AreCaptionedWithTheApplicationsName)
+{
+    SystemSeams seams;
+    QStringList captions;
+    const auto closeNextBox = [&captions] {
+        QTimer::singleShot(0, [&captions] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                captions << box->windowTitle();
+                box->close();
+            }
+        });
+    };
+    closeNextBox();
+    seams.warning(nullptr, QStringLiteral("text"));
+    closeNextBox();
+    seams.confirm(nullptr, QStringLiteral("text"), QStringLiteral("&Yes"));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("トヴリク"), QStringLiteral("トヴリク")}));
+}
+
 TEST(SecretClipboard, KeepsTheTextAndMarksItSecret)
 {
     const std::unique_ptr<QMimeData> data(makeSecretTextMimeData(QStringLiteral("a\r\nb")));

@@ -2,14 +2,17 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTranslator>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dlg.h"
 #include "ui/add_set_dlg.h"
+#include "ui/digits_edit.h"
 #include "ui/one_line_edit.h"
 #include "ui/qt_translation.h"
 #include "ui/secret_clipboard.h"
@@ -84,6 +87,103 @@ TEST_F(WindowTest, PastedSeedKeepsOnlyItsFirstLine)
     EXPECT_EQ(d.model().results, expected);
     ASSERT_EQ(seams.clipboard.size(), 1u);
     EXPECT_TRUE(seams.clipboard[0].contains(QStringLiteral(": xaby\r\n生成パスワード")));
+}
+
+// An input method composes, shows its preedit, then commits; composing
+// takes the selection away, as it does in a real edit.
+void commitByInputMethod(QWidget* edit, const QString& text)
+{
+    QInputMethodEvent composing(text, {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(text);
+    QApplication::sendEvent(edit, &committed);
+}
+
+void typeCharacter(QWidget* edit, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+}
+
+// The length and the seven seed numbers: no input method; full-width digits,
+// however they come, are their ASCII digits; anything else is refused with
+// a beep, and the edit keeps its number.
+TEST_F(WindowTest, NumberFieldsTakeFullWidthDigitsAndRefuseTheRestAudibly)
+{
+    CVeldraDlg& d = start();
+    const Controls ui(d);
+    ui.numericSeedRadio->click();
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> act;
+        QString text;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"committed full-width",
+         [](QLineEdit* e) { commitByInputMethod(e, QStringLiteral("２０")); }, QStringLiteral("20"),
+         0},
+        {"committed mixed", [](QLineEdit* e) { commitByInputMethod(e, QStringLiteral("2０")); },
+         QStringLiteral("20"), 0},
+        {"committed kana", [](QLineEdit* e) { commitByInputMethod(e, QStringLiteral("にじゅう")); },
+         QStringLiteral("10"), 1},
+        {"committed digits and a letter",
+         [](QLineEdit* e) { commitByInputMethod(e, QStringLiteral("２x")); }, QStringLiteral("10"),
+         1},
+        {"typed full-width", [](QLineEdit* e) { typeCharacter(e, QStringLiteral("７")); },
+         QStringLiteral("7"), 0},
+        {"typed letter", [](QLineEdit* e) { typeCharacter(e, QStringLiteral("a")); },
+         QStringLiteral("10"), 1},
+        {"pasted full-width", [](QLineEdit* e) { pasteWithKeys(e, QStringLiteral("３５\n")); },
+         QStringLiteral("35"), 0},
+        {"pasted text", [](QLineEdit* e) { pasteWithKeys(e, QStringLiteral("3 5")); },
+         QStringLiteral("10"), 1},
+    };
+    for (QLineEdit* edit : {ui.lengthEdit, ui.seedNumberEdits[0], ui.seedNumberEdits[6]}) {
+        EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+        auto* digits = qobject_cast<DigitsEdit*>(edit);
+        ASSERT_NE(digits, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(edit->objectName().toStdString() + ": " + c.name);
+            focusTo(edit);
+            edit->setText(QStringLiteral("10"));
+            edit->selectAll();
+            QSignalSpy refused(digits, &DigitsEdit::refused);
+            c.act(edit);
+            EXPECT_EQ(edit->text(), c.text);
+            EXPECT_EQ(refused.count(), c.refusals);
+        }
+    }
+
+    // What was committed is what the generation uses.
+    ui.lengthEdit->selectAll();
+    commitByInputMethod(ui.lengthEdit, QStringLiteral("２０"));
+    ui.seedNumberEdits[0]->selectAll();
+    commitByInputMethod(ui.seedNumberEdits[0], QStringLiteral("１２３"));
+    QTest::mouseClick(ui.generateButton, Qt::LeftButton);
+    EXPECT_EQ(d.model().length, 20);
+    EXPECT_EQ(d.model().seedNumbers[0], 123u);
+    EXPECT_EQ(ui.resultEdits[0]->text().size(), 20);
+}
+
+// No edit cuts a long text: QLineEdit's own limit is 32,767 characters.
+TEST_F(WindowTest, ASeedOfAHundredThousandCharactersIsUsedWhole)
+{
+    CVeldraDlg& d = start();
+    const Controls ui(d);
+    const QString seed = QStringLiteral("0123456789").repeated(10000);
+    ui.seedTextEdit->selectAll();
+    pasteWithKeys(ui.seedTextEdit, seed);
+    EXPECT_EQ(ui.seedTextEdit->text(), seed);
+    QTest::mouseClick(ui.generateButton, Qt::LeftButton);
+    EXPECT_EQ(text(u"seed1").size(), 100000u);
+    // tovrik-gen --no-store --owner-key "" --seed "$(printf '0123456789%.0s' $(seq 10000))"
+    EXPECT_EQ(ui.resultEdits[0]->text(), QStringLiteral("fvX>H6Q%<k"));
+    EXPECT_EQ(d.model().results[1], u"P6DAr7i#&/");
+
+    for (QLineEdit* edit : d.findChildren<QLineEdit*>())
+        EXPECT_GE(edit->maxLength(), 100000) << edit->objectName().toStdString();
 }
 
 TEST_F(WindowTest, EveryOneLineEditPastesOnlyTheFirstLine)

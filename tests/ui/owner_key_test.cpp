@@ -280,12 +280,12 @@ TEST_F(OwnerKeyTest, WhileTheKeyIsEmptyTheMenuAndTheAboutBoxSaySo)
 {
     CVeldraDlg& d = start();
 #ifndef Q_OS_WIN
-    EXPECT_TRUE(windowMenuItems(d).contains(QStringLiteral("所有者キーの設定(&K)...（未設定）")));
+    EXPECT_TRUE(windowMenuItems(d).contains(QStringLiteral("所有者キーの設定 (&K)...（未設定）")));
 #endif
     EXPECT_TRUE(aboutNotesAnEmptyKey(seams, d));
     setKeyFromMenu(d, [](COwnerKeyDlg& key) { return typeTwice(key, StrongKey, StrongKey); });
 #ifndef Q_OS_WIN
-    EXPECT_TRUE(windowMenuItems(d).contains(QStringLiteral("所有者キーの設定(&K)...")));
+    EXPECT_TRUE(windowMenuItems(d).contains(QStringLiteral("所有者キーの設定 (&K)...")));
 #endif
     EXPECT_FALSE(aboutNotesAnEmptyKey(seams, d));
 }

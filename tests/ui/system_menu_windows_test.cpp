@@ -61,7 +61,19 @@ TEST_F(NativeSystemMenu, OwnerKeyItemSetsTheKeyAndLosesItsEmptyMark)
         GetMenuStringW(menu, OwnerKeyCommandId, text, 64, MF_BYCOMMAND);
         return QString::fromWCharArray(text);
     };
-    EXPECT_EQ(itemText(), QStringLiteral("所有者キーの設定(&K)...（未設定）"));
+    EXPECT_EQ(itemText(), QStringLiteral("所有者キーの設定 (&K)...（未設定）"));
+    // Below the standard items: a separator, the owner key's item, and the
+    // about item's separator and the about item last.
+    const auto separatorAt = [menu](int position) {
+        return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) !=
+               0u;
+    };
+    const int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 4);
+    EXPECT_TRUE(separatorAt(count - 4));
+    EXPECT_EQ(GetMenuItemID(menu, count - 3), OwnerKeyCommandId);
+    EXPECT_TRUE(separatorAt(count - 2));
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), AboutCommandId);
 
     seams.confirmAnswer = true; // a weak key, where the build estimates it
     seams.modalScripts.push_back([](QDialog& opened) {
@@ -74,7 +86,7 @@ TEST_F(NativeSystemMenu, OwnerKeyItemSetsTheKeyAndLosesItsEmptyMark)
     PostMessageW(hwnd, WM_SYSCOMMAND, OwnerKeyCommandId, 0);
     QTRY_COMPARE(seams.modalRuns, 1);
     EXPECT_EQ(store.readText(u"unique key"), u"a key typed in the window");
-    EXPECT_EQ(itemText(), QStringLiteral("所有者キーの設定(&K)..."));
+    EXPECT_EQ(itemText(), QStringLiteral("所有者キーの設定 (&K)..."));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dlg.h"
+#include "ui/add_entry.h"
 #include "ui/add_set_dlg.h"
 #include "ui/dialog_units.h"
 #include "ui/owner_key_dlg.h"
@@ -112,8 +113,8 @@ TEST_F(WindowTest, TheEnglishWindowItsDialogsAndMessagesHoldNoJapanese)
     expectNoJapanese(textsOf(&d));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Tovrik (for ○○)")); // the owner name is data
 #ifndef Q_OS_WIN // Windows has the item in the native window menu.
-    EXPECT_EQ(windowMenuItems(d), (QStringList{QStringLiteral("&About Tovrik..."),
-                                               QStringLiteral("Owner &key... (not set)")}));
+    EXPECT_EQ(windowMenuItems(d), (QStringList{QStringLiteral("Owner &Key... (not set)"), QString(),
+                                               QStringLiteral("&About Tovrik...")}));
 #endif
     for (const QString& text : qtMenuTexts())
         EXPECT_FALSE(hasJapanese(text)) << text.toStdString();
@@ -163,6 +164,38 @@ TEST_F(WindowTest, TheEnglishWindowItsDialogsAndMessagesHoldNoJapanese)
         EXPECT_FALSE(hasJapanese(message.text)) << message.text.toStdString();
     }
     EXPECT_EQ(seams.messages[1].caption, QStringLiteral("Tovrik 1.02"));
+}
+
+// A set named like the add entry in either language would show as a second
+// add entry in a window of that language.
+TEST_F(WindowTest, NoSetIsNamedLikeTheAddEntryInEitherLanguage)
+{
+    EXPECT_EQ(addEntryTexts(testFolders()),
+              (QStringList{QStringLiteral("（追加）"), QStringLiteral("(Add...)")}));
+
+    const UiTranslation english(UiLanguage::English, testFolders());
+    CVeldraDlg& d = start();
+    const Controls ui(d);
+    const QString names[] = {QStringLiteral("(Add...)"), QStringLiteral(" (Add...)\u3000"),
+                             QStringLiteral("（追加）")};
+    seams.modalScripts.push_back([&names](QDialog& opened) {
+        auto& add = dynamic_cast<DLGaddset&>(opened);
+        for (const QString& name : names) {
+            add.nameEdit->setText(name);
+            add.accept();
+            EXPECT_TRUE(add.isVisible()) << name.toStdString();
+        }
+        add.nameEdit->setText(QStringLiteral("(Add)"));
+        add.accept();
+        return add.result();
+    });
+    ui.setCombo->setCurrentIndex(1);
+    emit ui.setCombo->activated(1);
+
+    ASSERT_EQ(seams.messages.size(), 3u);
+    for (const FakeSeams::Message& message : seams.messages)
+        EXPECT_EQ(message.kind, QStringLiteral("stop"));
+    EXPECT_EQ(d.model().sets.setNames.back(), u"(Add)");
 }
 
 // The Japanese window is the code's own texts, with nothing of the English

@@ -3,10 +3,13 @@
 # Weston gets a runtime directory of its own (XDG_RUNTIME_DIR, where its
 # socket lives) and, through MODULE (weston_test_seat.so), a seat whose
 # keyboard and pointer read commands from $TOVRIK_TEST_SEAT_FIFO. The
-# command runs with QT_QPA_PLATFORM=wayland and no X display.
-# Usage: with_weston.sh MODULE COMMAND [ARG...]
+# command runs with QT_QPA_PLATFORM=wayland and no X display. With
+# --no-seat instead of MODULE, Weston has no seat at all: no keyboard, no
+# pointer, as a kiosk or a remote session may start.
+# Usage: with_weston.sh MODULE|--no-seat COMMAND [ARG...]
 set -euo pipefail
-module=$(realpath "$1")
+module=
+[ "$1" = --no-seat ] || module=$(realpath "$1")
 shift
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tovrik-weston.XXXXXX")
@@ -34,16 +37,19 @@ printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'animation=none' 'close-animation
 # --use-pixman renders the screen and --debug lets weston-screenshooter take
 # a picture of it.
 weston --backend=headless-backend.so --socket=wayland-tovrik --config="$runtime/weston.ini" \
-  --width=1024 --height=768 --use-pixman --debug --modules="$module" --log="$runtime/weston.log" \
-  >/dev/null 2>&1 &
+  --width=1024 --height=768 --use-pixman --debug ${module:+--modules="$module"} \
+  --log="$runtime/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
+ready() {
+  [ -S "$runtime/wayland-tovrik" ] &&
+    { [ -z "$module" ] || grep -q 'tovrik test seat: reading' "$runtime/weston.log"; }
+}
 for _ in $(seq 100); do
-  [ -S "$runtime/wayland-tovrik" ] && grep -q 'tovrik test seat: reading' "$runtime/weston.log" &&
-    break
+  ready && break
   kill -0 "$weston_pid" 2>/dev/null || break
   sleep 0.05
 done
-if ! grep -q 'tovrik test seat: reading' "$runtime/weston.log" 2>/dev/null; then
+if ! ready 2>/dev/null; then
   echo "with_weston: weston did not start with its test seat" >&2
   cat "$runtime/weston.log" >&2 2>/dev/null || true
   exit 1

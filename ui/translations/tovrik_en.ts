@@ -244,12 +244,12 @@ Double-click the character list or press F2, and type some characters.</translat
         <translation>Tovrik (for %1)</translation>
     </message>
     <message>
-        <source>所有者キーの設定(&amp;K)...</source>
-        <translation>Owner &amp;key...</translation>
+        <source>所有者キーの設定 (&amp;K)...</source>
+        <translation>Owner &amp;Key...</translation>
     </message>
     <message>
-        <source>所有者キーの設定(&amp;K)...（未設定）</source>
-        <translation>Owner &amp;key... (not set)</translation>
+        <source>所有者キーの設定 (&amp;K)...（未設定）</source>
+        <translation>Owner &amp;Key... (not set)</translation>
     </message>
     <message>
         <source>ほかのプログラムが、この画面の起動後に所有者キーを変更していました。そのキーを残し、以後はそのキーでパスワードを生成します。入力したキーは設定していません。</source>
@@ -266,6 +266,10 @@ Double-click the character list or press F2, and type some characters.</translat
     <message>
         <source>所有者キーを設定ファイルに書き込みましたが、確実には保存できませんでした。停電などで元に戻るおそれがあります。</source>
         <translation>The owner key was written to the settings file, but could not be made certain to last: a power loss may still undo it.</translation>
+    </message>
+    <message>
+        <source>トヴリク</source>
+        <translation>Tovrik</translation>
     </message>
 </context>
 <context>
