@@ -34,6 +34,11 @@ usr/share/doc/tovrik/LICENSE
 usr/share/doc/tovrik/README.md
 usr/share/doc/tovrik/changelog.gz
 usr/share/doc/tovrik/copyright
+usr/share/doc/tovrik/docs/command-line.md
+usr/share/doc/tovrik/docs/security.md
+usr/share/doc/tovrik/docs/settings-and-backups.md
+usr/share/doc/tovrik/docs/user-guide.md
+usr/share/doc/tovrik/docs/windows.md
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/tovrik-gen.1.gz
 usr/share/man/man1/tovrik.1.gz
