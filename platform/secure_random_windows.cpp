@@ -8,6 +8,9 @@
 
 bool systemRandomBytes(std::span<std::uint8_t> bytes)
 {
+    // Nothing to fill: BCryptGenRandom refuses a null buffer even for none.
+    if (bytes.empty())
+        return true;
     if (bytes.size() > std::numeric_limits<ULONG>::max())
         return false;
     const NTSTATUS status = BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),

@@ -242,6 +242,7 @@ TEST_F(OwnerKeyTest, AMadeKeyIsStoredOnlyOnceWrittenDown)
 
 TEST_F(OwnerKeyTest, AnEditedMadeKeyIsHiddenAgainAndAFailedSourceMakesNone)
 {
+    store.writeText(KeyName, u"old");
     CVeldraDlg& d = start();
     setKeyFromMenu(d, [](COwnerKeyDlg& key) {
         key.generateButton->click();
@@ -262,7 +263,7 @@ TEST_F(OwnerKeyTest, AnEditedMadeKeyIsHiddenAgainAndAFailedSourceMakesNone)
     });
     ASSERT_EQ(seams.messages.size(), 1u);
     EXPECT_EQ(seams.messages[0].kind, QStringLiteral("warning"));
-    EXPECT_TRUE(text(KeyName).empty());
+    EXPECT_EQ(text(KeyName), u"old");
 }
 
 bool aboutNotesAnEmptyKey(FakeSeams& seams, CVeldraDlg& d)
