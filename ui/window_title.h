@@ -15,3 +15,10 @@ inline QString makeWindowTitle(const QString& ownerName)
 {
     return QCoreApplication::translate("CVeldraDlg", "トヴリク (%1さん用)").arg(ownerName);
 }
+
+// Qt reads "[*]" in a title as the place of the modified marker and drops
+// it; doubled, it shows once, so the title shows the owner name as given.
+inline QString literalTitle(QString title)
+{
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Puts the page together: page.html with page.css, page.js and the engine's
-WebAssembly inlined, under a Content-Security-Policy that allows exactly that
-one style and that one script (by their hashes) and nothing from anywhere.
+"""Puts the page together: page.html with page.css, the script's parts and the
+engine's WebAssembly inlined, under a Content-Security-Policy that allows
+exactly that one style and that one script (by their hashes) and nothing from
+anywhere.
 The page's English texts go in as data: those it shares with the window from
 the window's translation, the page's own from page_en.json.
 
@@ -16,6 +17,9 @@ import xml.etree.ElementTree as ET
 
 HERE = pathlib.Path(__file__).resolve().parent
 WINDOW_TRANSLATION = HERE.parent / "ui" / "translations" / "tovrik_en.ts"
+# The script's parts, one file a job, in the order they run.
+SCRIPT_PARTS = ["page.js", "page_engine.js", "page_fingerprint.js", "page_rules.js",
+                "page_checks.js", "page_results.js", "page_clipboard.js", "page_wiring.js"]
 
 
 def english_texts():
@@ -35,6 +39,14 @@ def english_texts():
     return json.dumps(texts, ensure_ascii=False, sort_keys=True).replace("</", "<\\/")
 
 
+def page_script():
+    """The parts as the body of one strict function: they share its scope,
+    and nothing of theirs reaches the page's global one."""
+    parts = [(HERE / name).read_text(encoding="utf-8").rstrip("\n") for name in SCRIPT_PARTS]
+    body = "\n".join("  " + line if line else line for line in "\n\n".join(parts).split("\n"))
+    return "'use strict';\n(() => {\n" + body + "\n})();\n"
+
+
 def source_hash(text):
     digest = hashlib.sha256(text.encode("utf-8")).digest()
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
@@ -43,7 +55,7 @@ def source_hash(text):
 def main(wasm_path, out_path):
     page = (HERE / "page.html").read_text(encoding="utf-8")
     style = (HERE / "page.css").read_text(encoding="utf-8")
-    script = (HERE / "page.js").read_text(encoding="utf-8")
+    script = page_script()
     wasm = base64.b64encode(pathlib.Path(wasm_path).read_bytes()).decode("ascii")
     # Line breaks keep the file easy to look at; the page drops them.
     wasm = "\n".join(wasm[i:i + 120] for i in range(0, len(wasm), 120))
