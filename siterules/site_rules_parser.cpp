@@ -1,12 +1,13 @@
-#include "siterules/site_rules.h"
-
 #include <array>
 #include <utility>
 
+#include "siterules/rule_classes.h"
+#include "siterules/site_rules.h"
+
+using namespace rule_classes;
+
 namespace {
 
-constexpr char16_t FirstPrintable = u' ';
-constexpr char16_t LastPrintable = u'~';
 constexpr int MaxDigits = 9; // keeps every value within an int
 
 enum class RuleKind { MinLength, MaxLength, MaxConsecutive, Required, Allowed };
@@ -37,78 +38,6 @@ bool isNameCharacter(char16_t c)
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-char16_t lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool sameName(std::u16string_view text, std::u16string_view name)
-{
-    if (text.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (lower(text[i]) != name[i])
-            return false;
-    return true;
-}
-
-CharGroup range(char16_t first, char16_t last)
-{
-    CharGroup group;
-    for (char16_t c = first; c <= last; ++c)
-        group.ascii.set(c);
-    return group;
-}
-
-CharGroup specialGroup()
-{
-    // Every printable ASCII character that is neither a letter nor a digit,
-    // the space included.
-    CharGroup group = range(u' ', u'/');
-    group |= range(u':', u'@');
-    group |= range(u'[', u'`');
-    group |= range(u'{', u'~');
-    return group;
-}
-
-struct NamedClass {
-    std::u16string_view name;
-    CharGroup group;
-};
-
-// The named classes, in the order a printed group lists them.
-const std::array<NamedClass, 4>& namedClasses()
-{
-    static const std::array<NamedClass, 4> classes = {{
-        {u"upper", range(u'A', u'Z')},
-        {u"lower", range(u'a', u'z')},
-        {u"digit", range(u'0', u'9')},
-        {u"special", specialGroup()},
-    }};
-    return classes;
-}
-
-const CharGroup& asciiPrintable()
-{
-    static const CharGroup group = range(FirstPrintable, LastPrintable);
-    return group;
-}
-
-std::optional<CharGroup> namedClass(std::u16string_view name)
-{
-    for (const NamedClass& named : namedClasses())
-        if (sameName(name, named.name))
-            return named.group;
-    if (sameName(name, u"ascii-printable"))
-        return asciiPrintable();
-    if (sameName(name, u"unicode")) {
-        CharGroup group;
-        group.anyCharacter = true;
-        return group;
-    }
-    return std::nullopt;
 }
 
 // A recursive-descent reader over the text. The web page's build has no
@@ -332,24 +261,7 @@ private:
     std::optional<RulesError> error_;
 };
 
-void appendNumber(std::u16string& out, int value)
-{
-    for (char c : std::to_string(value))
-        out.push_back(static_cast<char16_t>(c));
-}
-
 } // namespace
-
-CharGroup& CharGroup::operator|=(const CharGroup& other)
-{
-    anyCharacter = anyCharacter || other.anyCharacter;
-    // Any character holds every other: one form for equal groups.
-    if (anyCharacter)
-        ascii.reset();
-    else
-        ascii |= other.ascii;
-    return *this;
-}
 
 ParsedRules parseSiteRules(std::u16string_view text)
 {
@@ -384,60 +296,4 @@ std::string_view reasonOf(RulesProblem problem)
     case RulesProblem::NotPrintableAscii: return "brackets hold printable ASCII characters only";
     }
     return "the rules cannot be read";
-}
-
-std::u16string printCharGroup(const CharGroup& group)
-{
-    if (group.anyCharacter)
-        return u"unicode";
-    if (group.ascii == asciiPrintable().ascii)
-        return u"ascii-printable";
-    std::u16string out;
-    std::bitset<128> rest = group.ascii;
-    for (const NamedClass& named : namedClasses()) {
-        if ((group.ascii & named.group.ascii) != named.group.ascii)
-            continue;
-        out += out.empty() ? u"" : u", ";
-        out += named.name;
-        rest &= ~named.group.ascii;
-    }
-    if (rest.none())
-        return out;
-    // ']' first and '-' last, where brackets take them.
-    out += out.empty() ? u"[" : u", [";
-    if (rest[u']'])
-        out += u']';
-    for (char16_t c = FirstPrintable; c <= LastPrintable; ++c)
-        if (rest[c] && c != u']' && c != u'-')
-            out += c;
-    if (rest[u'-'])
-        out += u'-';
-    out += u']';
-    return out;
-}
-
-std::u16string printSiteRules(const SiteRules& rules)
-{
-    std::u16string out;
-    const auto add = [&](std::u16string_view name, std::u16string_view value) {
-        out += out.empty() ? u"" : u"; ";
-        out += name;
-        out += u": ";
-        out += value;
-    };
-    const auto addNumber = [&](std::u16string_view name, const std::optional<int>& value) {
-        if (!value)
-            return;
-        std::u16string digits;
-        appendNumber(digits, *value);
-        add(name, digits);
-    };
-    addNumber(u"minlength", rules.minLength);
-    addNumber(u"maxlength", rules.maxLength);
-    addNumber(u"max-consecutive", rules.maxConsecutive);
-    for (const CharGroup& group : rules.required)
-        add(u"required", printCharGroup(group));
-    if (!rules.allowed.empty())
-        add(u"allowed", printCharGroup(rules.allowed));
-    return out;
 }
