@@ -239,9 +239,12 @@ menu_opens "a right click" click $RIGHT $SURFACE_X $SURFACE_Y
 menu_opens "the Menu key" press_until_popup $MENU
 menu_opens "Shift+F10" press_until_popup $LEFTSHIFT $F10
 
-# Its item opens the about box, a window of the main window's; OK renames.
+# Its last item opens the about box, a window of the main window's; OK
+# renames. Opened from the keyboard, the menu's first item, the owner key's,
+# is the active one.
 press_until_popup $LEFTSHIFT $F10
 wait_windows '^xdg_popup' || fail "Shift+F10 opens no menu"
+tap $DOWN
 hold $ENTER
 if wait_windows $'^xdg_toplevel\tトヴリクのバージョン情報\t.*\t1$'; then
   has_parent トヴリクのバージョン情報 "トヴリク (" &&
@@ -327,7 +330,7 @@ done
 focused_main || true
 click $RIGHT $SURFACE_X $SURFACE_Y
 wait_windows '^xdg_popup' || fail "a right click opens no menu"
-tap $DOWN
+tap $DOWN $DOWN
 hold $ENTER
 if wait_windows $'^xdg_toplevel\tトヴリクのバージョン情報\t.*\t1$'; then
   maximise '^トヴリクのバージョン情報'
