@@ -62,7 +62,7 @@ $quick && exit 0
 # The build as a packager or a newcomer makes it, with plain cmake and
 # CMake's default generator (Unix Makefiles) instead of scripts/build.sh's
 # Ninja: the programs only, as the tests have run above.
-echo "== the programs built with plain cmake and its default generator"
+stage "the programs built with plain cmake and its default generator"
 cmake -S . -B build-default -DTOVRIK_TESTS=OFF -DTOVRIK_BENCH=OFF >/dev/null
 cmake --build build-default -j "$jobs"
 
