@@ -364,8 +364,9 @@ mkdir -p -m 700 "$store_dir"
 printf '[setting102]\nseed1=@ByteArray(x)\n' >"$store"
 chmod 600 "$store"
 start
-if wait_windows $'^xdg_toplevel\ttovrik\t.*\t1$'; then
-  has_parent tovrik "トヴリク (" &&
+# Its caption is the application's name, as the window's title begins.
+if wait_windows $'^xdg_toplevel\tトヴリク\t.*\t1$'; then
+  has_parent 'トヴリク")' "トヴリク (" &&
     pass "the store warning opens as a window of the main window" ||
     fail "the store warning names no parent"
   hold $ENTER
