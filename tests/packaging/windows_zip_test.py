@@ -282,6 +282,8 @@ with tempfile.TemporaryDirectory() as top:
     # 7. An owner key of the wrong type (REG_EXPAND_SZ): the programs stop,
     # naming it; the window says so and saves nothing until asked to back
     # the store up, which goes to the user's own local application data.
+    # Then it says where the key is kept and asks for a key; cancelled, the
+    # store stays as it was: no empty or guessed key is written over it.
     backups = local_backups()
     check("set-owner-key's backups in %LOCALAPPDATA%", len(backups) >= 1, backups)
     for path in backups:
@@ -294,7 +296,7 @@ with tempfile.TemporaryDirectory() as top:
           result.stderr)
     window = subprocess.Popen(["wine", exe["tovrik"]], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, env=in_language("ja_JP.UTF-8"))
-    warning = visible_window("^tovrik$")
+    warning = visible_window("^トヴリク$")
     check("the window warns about the owner key", warning is not None)
     unchanged = exported_values(reg_export(top, "unchanged.reg")).get("unique key")
     check("nothing saved over it before the choice", unchanged is not None and
@@ -308,17 +310,27 @@ with tempfile.TemporaryDirectory() as top:
             backups = local_backups()
             if backups:
                 break
-        search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^tovrik$"],
+        search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^トヴリク$"],
                                 capture_output=True, text=True)
         for box in search.stdout.split():
             press(box, "Return")
+        asked = visible_window("^所有者キーの設定$", tries=20)
+        check("the owner-key dialog opens after the backup", asked is not None)
+        # Esc cancels it once it takes keys; a press before that is lost.
+        for _ in range(5):
+            if not asked:
+                break
+            time.sleep(1)
+            press(asked, "Escape")
+            asked = visible_window("^所有者キーの設定$", tries=2)
     check("the wrong-typed key is backed up", len(backups) == 1 and
           "hex(2):" in open(backups[0], "rb").read().decode("utf-16", "replace")
           if backups else False, backups)
     end_with_escape(window, visible_window("さん用", tries=10),
                     "Esc ends the window after the warning")
-    check("then saved as REG_SZ",
-          exported_values(reg_export(top, "afresh.reg")).get("unique key") == ("sz", ""))
+    kept = exported_values(reg_export(top, "afresh.reg")).get("unique key")
+    check("then the key is left as it was", kept is not None and kept[1].startswith("hex(2):"),
+          kept)
 
     # Output to a pipe is UTF-8 with LF line ends.
     result = wine([exe["tovrik-gen"], "--version"])
