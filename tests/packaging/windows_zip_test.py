@@ -194,6 +194,13 @@ with tempfile.TemporaryDirectory() as top:
     shown = wine([exe["tovrik-settings"], "show"]).stdout.decode()
     check("tovrik-settings.exe show prints it", len(fingerprint) == 1 and
           f"fingerprint:  {fingerprint[0]}" in shown, shown)
+    # A site's rules pick the same candidates as on Linux.
+    rules = ["--no-store", "--owner-key", "長い鍵 long key", "--seed", "bank", "--rules",
+             "minlength: 8; maxlength: 12; required: upper; required: digit; allowed: lower",
+             "--all"]
+    picked = linux(linux_gen, rules, empty_config).stdout
+    check("tovrik-gen.exe --rules picks the Linux build's candidates",
+          picked.strip() != b"" and wine([exe["tovrik-gen"]] + rules).stdout == picked, picked)
     for key, code in (("ひみつの鍵", "142-541"), ("あいう", "709-269"), ("BDF", "709-269")):
         got = wine([exe["tovrik-gen"], "--no-store", "--owner-key", key,
                     "--fingerprint"]).stdout.decode().split()
