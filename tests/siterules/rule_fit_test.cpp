@@ -3,16 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/generate.h"
+#include "tests/support/text_lines.h"
 
 namespace {
-
-std::string narrow(std::u16string_view text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
 
 SiteRules rulesOf(std::u16string_view text)
 {

@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/text_lines.h"
 
-std::string narrow(std::u16string_view text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
+namespace {
 
 // Each accepted text and the rules it gives, printed back: the printed form
 // shows every value the parser kept.
