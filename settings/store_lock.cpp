@@ -90,6 +90,8 @@ Result<std::shared_ptr<void>> lockForWriting(const WindowLockPlace& place)
     if (holder.program == toQ(SettingsProgramName))
         return Error{"another " + std::string(SettingsProgramName) + " (" + process +
                      ") is writing the settings; try again once it has finished"};
+    // Worded for export too, which changes nothing but must not read a
+    // store that the window is saving.
     return Error{"the Tovrik window is running (" + process +
-                 ") and its next save would undo this change; close it and try again"};
+                 ") and saves the settings while it runs; close it and try again"};
 }
