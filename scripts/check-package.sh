@@ -62,14 +62,16 @@ actual=$(cd "$work/root" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 diff <(LC_ALL=C sort <<<"$expected") <(echo "$actual") || fail "unexpected package contents"
 # help2man reads tovrik-gen --help under a UTF-8 locale: its Japanese is
 # there, not "???".
+# grep reads the whole page: with -q it would stop at the match, and the
+# writer's broken pipe would fail the check under pipefail.
 zcat "$work/root/usr/share/man/man1/tovrik-gen.1.gz" | sed 's/\\-/-/g' |
-  grep -qF '（--list で指定）' || fail "tovrik-gen(1) lacks （--list で指定）"
+  grep -F '（--list で指定）' >/dev/null || fail "tovrik-gen(1) lacks （--list で指定）"
 for program in "$work"/root/usr/bin/*; do
-  file "$program" | grep -q ', stripped' || fail "not stripped: $program"
+  file "$program" | grep ', stripped' >/dev/null || fail "not stripped: $program"
 done
 for size in 16 32 48 64 128 256; do
   file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" |
-    grep -q "PNG image data, $size x $size," || fail "the ${size}x$size icon has the wrong size"
+    grep "PNG image data, $size x $size," >/dev/null || fail "the ${size}x$size icon has the wrong size"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libzxcvbn0 qt6-qpa-plugins libqt6svg6 \
@@ -85,7 +87,7 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo=(sudo -n)
 fi
-if dpkg-query -W -f='${Status}' tovrik 2>/dev/null | grep -q 'install ok installed'; then
+if dpkg-query -W -f='${Status}' tovrik 2>/dev/null | grep 'install ok installed' >/dev/null; then
   echo "-- install and removal skipped: tovrik is installed on this machine already"
   exit 0
 fi

@@ -57,7 +57,7 @@ options=(
 # The source package, from a deb-src entry of the archive that the machine
 # already uses (a file of its own; the existing entries stay as they are).
 src_list=/etc/apt/sources.list.d/tovrik-deb-src.sources
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
+if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -x Sources >/dev/null; then
   sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   # Every deb stanza of the Debian archive, repeated as deb-src.

@@ -23,6 +23,6 @@ for program in "$@"; do
   *) fail "man finds no page of $program in ~/.local (found: '$page')" ;;
   esac
 done
-MANWIDTH=200 man "$1" 2>/dev/null | grep -q -- "$option" || fail "the page of $1 does not name $option"
+MANWIDTH=200 man "$1" 2>/dev/null | grep -- "$option" >/dev/null || fail "the page of $1 does not name $option"
 echo "$(($# - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -67,7 +67,7 @@ else
   [ "$status" -eq 0 ] && pass "the window ended with status 0" ||
     fail "the window ended with status $status"
 fi
-if warnings_in "$work/wayland.log" | grep -q .; then
+if warnings_in "$work/wayland.log" | grep . >/dev/null; then
   fail "the window printed warnings:"
   warnings_in "$work/wayland.log"
 else

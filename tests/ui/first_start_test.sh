@@ -59,7 +59,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 grep -qxF "unique%20key=$key" "$store" || fail "the store does not hold the typed key"
 [ "$(stat -c %a "$store")" = 600 ] || fail "the store's mode is $(stat -c %a "$store")"
 shown=$(sed -n 's/^生成パスワード( 1): //p' "$work/report" | tr -d '\r')
-from_store=$("$gen" | head -n 1)
+from_store=$("$gen" | sed -n 1p)
 [ -n "$shown" ] && [ "$shown" = "$from_store" ] ||
   fail "the window made '$shown', tovrik-gen '$from_store' from the store"
 [ ! -e "$work/second" ] || fail "the second start asked for the owner key again"

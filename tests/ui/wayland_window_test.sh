@@ -58,7 +58,7 @@ windows() {
 # Waits until the window list matches the extended regular expression.
 wait_windows() {
   for _ in $(seq 100); do
-    windows | grep -Eq "$1" && return 0
+    windows | grep -E "$1" >/dev/null && return 0
     sleep 0.05
   done
   echo "-- windows, waited for: $1" >&2
@@ -68,7 +68,7 @@ wait_windows() {
 focused_main() { wait_windows $'^xdg_toplevel\tトヴリク \\(.*\t1$'; }
 no_popup() {
   for _ in $(seq 100); do
-    windows | grep -q '^xdg_popup' || return 0
+    windows | grep '^xdg_popup' >/dev/null || return 0
     sleep 0.05
   done
   return 1
@@ -133,7 +133,7 @@ finish_ended() {
   app=
   [ "$status" -eq 0 ] || fail "the window ended with status $status"
   # Qt's own warnings, without the protocol log.
-  if warnings_in "$work/wayland.log" | grep -q .; then
+  if warnings_in "$work/wayland.log" | grep . >/dev/null; then
     fail "the window printed warnings:"
     warnings_in "$work/wayland.log"
   fi
@@ -174,7 +174,7 @@ fi
 [ "$(paste -t x-kde-passwordManagerHint)" = secret ] && pass "the hint says secret" ||
   fail "the hint is not 'secret'"
 timeout 5 wl-paste --no-newline -t 'text/plain;charset=utf-8' >"$work/report" || true
-if head -n 1 "$work/report" | grep -q $'^\\[ トヴリク ver1.02 \\]\r$' &&
+if head -n 1 "$work/report" | grep >/dev/null $'^\\[ トヴリク ver1.02 \\]\r$' &&
   [ "$(grep -c $'^生成パスワード( 1): .*\r$' "$work/report")" = 1 ] &&
   [ "$(tail -c 2 "$work/report" | od -An -c | tr -d ' ')" = '\r\n' ]; then
   pass "the report reads back whole, with CR LF line ends"
