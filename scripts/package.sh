@@ -32,8 +32,16 @@ dir=${1:-build-package}
 scripts/install-deps.sh build package
 # The modes of the package's folders and of its members follow the umask.
 umask 022
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTOVRIK_TESTS=OFF -DTOVRIK_BENCH=OFF >&2
+# Built as a packager builds it, with plain cmake and CMake's default
+# generator (Unix Makefiles) rather than scripts/build.sh's Ninja, so that
+# every package shows that build works. A folder configured for Ninja by an
+# earlier version of this script is made afresh.
+if grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt" 2>/dev/null; then
+  rm -rf "$dir"
+fi
+cmake -S . -B "$dir" -DTOVRIK_WERROR="${TOVRIK_WERROR:-OFF}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX=/usr -DTOVRIK_TESTS=OFF -DTOVRIK_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" >&2
 rm -f "$dir"/tovrik_*.deb
 # The time that the package gives its files; the build itself takes none.
 epoch=$(scripts/source-date-epoch.sh)

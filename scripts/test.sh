@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every
 # test: a normal build, its window tests once more on Wayland, one build
-# under AddressSanitizer and UBSan, the package (and its second build, which
-# must give the same bytes), the web page, the benchmarks, the hardening,
+# under AddressSanitizer and UBSan, the package (built with plain cmake and
+# CMake's default generator, and a second time, which must give the same
+# bytes), the web page, the benchmarks, the hardening,
 # the fuzz targets, and the Windows build under Wine; CI runs this. With --quick,
 # only the normal build and its tests, for daily work.
 # Usage: test.sh [--quick]
@@ -59,13 +60,6 @@ scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" -LE wayland
 $quick && exit 0
 
-# The build as a packager or a newcomer makes it, with plain cmake and
-# CMake's default generator (Unix Makefiles) instead of scripts/build.sh's
-# Ninja: the programs only, as the tests have run above.
-stage "the programs built with plain cmake and its default generator"
-cmake -S . -B build-default -DTOVRIK_TESTS=OFF -DTOVRIK_BENCH=OFF >/dev/null
-cmake --build build-default -j "$jobs"
-
 # Only the normal build: Weston loads a test module that a sanitizer build
 # would instrument, and LeakSanitizer reports what libwayland-client leaves
 # allocated at exit.
@@ -78,7 +72,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-stage "Debian package: build, validate, install and remove"
+stage "Debian package: built with plain cmake, validated, installed and removed"
 scripts/check-package.sh
 
 stage "Debian package: built again from a copy in another folder, the same bytes"
