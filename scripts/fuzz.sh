@@ -4,7 +4,8 @@
 # starting from its seed corpus in fuzz/corpus/ and its dictionary in
 # fuzz/dict/, if it has one. Prints libFuzzer's closing summary per target.
 # Exits non-zero on any crash, leak, timeout or sanitizer report; the input
-# that caused it is kept in build-fuzz/artifacts/.
+# that caused it is kept in build-fuzz/artifacts/. As many targets run at
+# once as there are cores.
 # Usage: fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,19 +25,33 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
-failed=()
+# One target a core at a time; each target's summary is printed in order
+# once all have run.
+jobs=$(nproc)
+names=()
 for source in fuzz/*_fuzz.cpp; do
   target=$(basename "$source" .cpp)
   name=${target%_fuzz}
+  names+=("$name")
   work=build-fuzz/corpus/$name
   log=build-fuzz/logs/$name.log
   mkdir -p "$work"
+  rm -f "$log.status"
   args=(-max_total_time="$seconds" -timeout=60 -print_final_stats=1
         -artifact_prefix="build-fuzz/artifacts/$name-")
   [ -f "fuzz/dict/$name.dict" ] && args+=(-dict="fuzz/dict/$name.dict")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  { status=0
+    "build-fuzz/fuzz/$target" "${args[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+    echo "$status" >"$log.status"; } &
+done
+wait
 
+failed=()
+for name in "${names[@]}"; do
+  log=build-fuzz/logs/$name.log
   echo "== fuzz $name, $seconds s"
-  if "build-fuzz/fuzz/$target" "${args[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1 &&
+  if [ "$(cat "$log.status" 2>/dev/null)" = 0 ] &&
      ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs|^stat::(number_of_executed_units|peak_rss_mb)' "$log"
   else
