@@ -25,8 +25,15 @@ prefix=${TOVRIK_QT_WINDOWS:-$cache/qt-$upstream-mingw64}
 # platform plugins and the Windows styles, with its own copies of zlib, PCRE2,
 # HarfBuzz, FreeType and libpng. Debian's source lacks wintab.h (removed for
 # its licence), which the windows plugin needs only for tablet events.
+# Optimised for size (-Os rather than -O3): smaller DLLs for the zip and the
+# installer, and a build about a fifth shorter. Without the Direct2D
+# platform plugin (Direct2D 1.1), which nothing loads and which compiled the
+# windows plugin's sources a second time; Direct2D itself stays, for the
+# DirectWrite font engine that the windows plugin draws text with.
 options=(
   -DCMAKE_BUILD_TYPE=Release
+  -DFEATURE_optimize_size=ON
+  -DFEATURE_direct2d1_1=OFF
   -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF
   -DQT_BUILD_TESTS=OFF
